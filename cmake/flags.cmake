@@ -1,0 +1,34 @@
+# Compiler and linker flags shared by every target of the project.
+
+set(HOV_WARNINGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wpedantic -Wformat=2 -Wcast-align
+    -Wimplicit-fallthrough)
+
+add_compile_options(-fno-plt -fstack-protector-strong -fPIE)
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT HOV_SANITIZE)
+  add_compile_definitions(_FORTIFY_SOURCE=2)
+endif()
+add_compile_definitions(BOOST_ASIO_NO_DEPRECATED BOOST_BEAST_USE_STD_STRING_VIEW)
+
+if(HOV_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Warnings apply to the project's own targets only (third-party headers are system headers).
+function(hov_warnings target)
+  target_compile_options(${target} PRIVATE ${HOV_WARNINGS})
+endfunction()
+
+# Link flags of the shipped program: position-independent, full RELRO, and static where the
+# platform allows it, since every Tab press starts the program and each shared library costs
+# start-up time.
+function(hov_link_program target)
+  hov_warnings(${target})
+  if(WIN32)
+    target_link_options(${target} PRIVATE -static)
+  elseif(HOV_STATIC AND NOT HOV_SANITIZE)
+    target_link_options(${target} PRIVATE -static-pie -Wl,-z,relro,-z,now)
+  else()
+    target_link_options(${target} PRIVATE -pie -Wl,-z,relro,-z,now)
+  endif()
+endfunction()

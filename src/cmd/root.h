@@ -1,0 +1,16 @@
+// The root command `hov` and the program's entry into the command-line layer.
+#pragma once
+
+#include "cmdline/command.h"
+
+namespace cmd {
+
+/// The root of the command tree, with the banner as its long description.
+cmdline::CommandNode& rootCmd();
+
+/// Builds the command tree, runs it against the process arguments and returns the exit status:
+/// 0 on success or help, 1 when the layer reported an error. Registration failures end the
+/// process from inside the action.
+int Execute(int argc, char** argv);
+
+}  // namespace cmd

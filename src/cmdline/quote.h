@@ -1,0 +1,22 @@
+// Quoting of texts for error messages and help topics.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace cmdline {
+
+/// The text between double quotes; a backslash before '"' and '\\'; control characters,
+/// invalid UTF-8 bytes and non-printable characters as backslash escapes
+/// (\a \b \f \n \r \t \v, \xNN, \uNNNN, \UNNNNNNNN). Printable UTF-8 stays as it is.
+std::string quote(std::string_view text);
+
+/// The character whose code is this byte (so 0xC3 is U+00C3), between single quotes,
+/// escaped like quote() when not printable; a single quote becomes \'.
+std::string quoteByte(unsigned char byte);
+
+/// The word between back-quotes, unless it contains a back-quote, a control character other
+/// than tab, invalid UTF-8 or a byte-order mark; then quote(word).
+std::string quoteTopicWord(std::string_view word);
+
+}  // namespace cmdline

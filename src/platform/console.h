@@ -1,0 +1,24 @@
+// The process's console: arguments, standard streams, exit.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+/// Prepares the standard streams: binary mode on Windows (a line feed stays a line feed),
+/// SIGPIPE ignored on POSIX so a closed pipe turns into a failed write.
+void prepareConsole();
+
+/// The process arguments without the program name, as UTF-8 bytes.
+std::vector<std::string> arguments(int argc, char** argv);
+
+/// Write every byte; return false when a write failed. Callers mostly drop the result.
+bool writeStdout(std::string_view bytes);
+bool writeStderr(std::string_view bytes);
+
+/// Ends the process at once with this status, without running static destructors.
+[[noreturn]] void exitNow(int status);
+
+}  // namespace platform
