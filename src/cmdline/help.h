@@ -1,0 +1,28 @@
+// Help texts, usage blocks and flag listings: renderers over the command records.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cmdline/command.h"
+
+namespace cmdline {
+
+/// Defines the help flag (--help/-h, bool, "help for <name>") unless the command has a flag
+/// named help.
+void ensureHelpFlag(CommandNode& command);
+
+/// Not hidden, not its parent's help command, and runnable or with an available subcommand.
+bool isAvailable(const CommandNode& command);
+
+/// The subcommands sorted by name (sorting once, then keeping the sorted mark).
+const std::vector<CommandNode*>& sortedChildren(CommandNode& command);
+
+/// The whole help text: description, blank line, usage block.
+std::string helpText(CommandNode& command);
+/// "Usage:" to the end, ending with one line break.
+std::string usageBlock(CommandNode& command);
+/// One aligned line per flag, in byte order of the long names, each ending with a line break.
+std::string flagListing(const std::vector<FlagSpec>& flags);
+
+}  // namespace cmdline
