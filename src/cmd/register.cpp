@@ -1,13 +1,58 @@
 #include "cmd/register.h"
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cmd/controller_form.h"
+#include "cmd/fatal_log.h"
 #include "cmd/instance.h"
+#include "cmdline/ip_value.h"
+#include "http/client.h"
+#include "platform/console.h"
 
 namespace cmd {
 
 namespace {
 
-// The registration action. Filled in by the controller client.
-cmdline::Error registerInstance(cmdline::CommandNode&, const std::vector<std::string>&) {
+constexpr std::string_view kFormContentType = "application/x-www-form-urlencoded";
+
+// Ends the run when the exchange failed or the controller refused it; otherwise writes the
+// reply body out unchanged. A failed write to standard output cannot be acted on.
+void reportReply(const http::PostResult& res) {
+  if (!res.reply) fatal(res.error);
+  const http::Reply& reply = *res.reply;
+  if (reply.status > 299) {
+    fatal("Response failed with status code: " + std::to_string(reply.status) + " and\nbody: " +
+          reply.body + "\n");
+  }
+  platform::writeStdout(reply.body);
+}
+
+// Registers the instance with the controller, then gives it its backup policy. Both exchanges
+// go through one client, so the second can reuse the first one's connection. Positional
+// arguments are accepted and ignored; a failed exchange ends the process.
+cmdline::Error registerInstance(cmdline::CommandNode& command, const std::vector<std::string>&) {
+  // All five flags are required, so they were given; the getters' errors (an empty
+  // --controller value holds no address) are no reason to stop: the exchange reports it.
+  std::string hostname = cmdline::getString(command, "hostname").first;
+  std::optional<cmdline::IpAddress> controller = cmdline::getIp(command, "controller").first;
+  std::string tool = cmdline::getString(command, "tool").first;
+  std::int64_t copies = cmdline::getCount(command, "copies").first;
+  std::string freq = cmdline::getString(command, "freq").first;
+
+  const std::string address = cmdline::formatIp(controller);
+  const std::string addInstanceUrl = "http://" + address + ":8000/instance/";
+  const std::string addInstanceUrlWithParams = addInstanceUrl + "?hostname=" + queryEscape(hostname);
+  const std::string addPolicyURL = "http://" + address + ":8000/policy/";
+
+  http::Client client;
+  reportReply(client.post(addInstanceUrlWithParams, kFormContentType, std::nullopt));
+
+  const std::string policy = policyForm(hostname, tool, freq, copies);
+  reportReply(client.post(addPolicyURL, kFormContentType, policy));
   return std::nullopt;
 }
 
