@@ -1,0 +1,173 @@
+#include "cmdline/help.h"
+
+#include <algorithm>
+
+#include "cmdline/help_command.h"
+#include "cmdline/quote.h"
+#include "cmdline/unicode.h"
+
+namespace cmdline {
+
+namespace {
+
+constexpr std::size_t kMinimumNameColumn = 11;
+
+bool hasAvailableChild(const CommandNode& command) {
+  return std::any_of(command.children.begin(), command.children.end(),
+                     [](const CommandNode* child) { return isAvailable(*child); });
+}
+
+std::string zeroTextOf(FlagKind kind) {
+  switch (kind) {
+    case FlagKind::String: return "";
+    case FlagKind::Ip: return "<nil>";
+    case FlagKind::Count: return "0";
+    case FlagKind::Bool: return "false";
+  }
+  return "";
+}
+
+struct ListedFlag {
+  std::string left;   // "  -C, --controller ip"
+  std::string help;   // the help text with a back-quoted type word unquoted
+  std::string defaultSuffix;
+};
+
+// The type word is the first back-quoted word of the help text, or the kind's own word.
+ListedFlag describe(const FlagSpec& flag) {
+  ListedFlag listed;
+  listed.help = flag.help;
+  std::string typeWord;
+  std::size_t open = flag.help.find('`');
+  std::size_t close = open == std::string::npos ? open : flag.help.find('`', open + 1);
+  if (close != std::string::npos) {
+    typeWord = flag.help.substr(open + 1, close - open - 1);
+    listed.help = flag.help.substr(0, open) + typeWord + flag.help.substr(close + 1);
+  } else if (flag.kind != FlagKind::Bool) {
+    typeWord = std::string(kindWord(flag.kind));
+  }
+
+  listed.left = flag.shorthand ? std::string("  -") + flag.shorthand + ", --" + flag.name
+                               : "      --" + flag.name;
+  if (!typeWord.empty()) listed.left += " " + typeWord;
+  if (flag.noOptDefault) {
+    const std::string& value = *flag.noOptDefault;
+    switch (flag.kind) {
+      case FlagKind::Bool:
+        if (value != "true") listed.left += "[=" + value + "]";
+        break;
+      case FlagKind::Count:
+        if (value != "+1") listed.left += "[=" + value + "]";
+        break;
+      case FlagKind::String:
+        listed.left += "[=\"" + value + "\"]";
+        break;
+      case FlagKind::Ip:
+        listed.left += "[=" + value + "]";
+        break;
+    }
+  }
+
+  if (flag.defaultText != zeroTextOf(flag.kind)) {
+    std::string shown = flag.kind == FlagKind::String ? quote(flag.defaultText) : flag.defaultText;
+    listed.defaultSuffix = " (default " + shown + ")";
+  }
+  return listed;
+}
+
+}  // namespace
+
+void ensureHelpFlag(CommandNode& command) {
+  if (command.findFlag("help")) return;
+  defineFlag(command, "help", 'h', FlagKind::Bool, "help for " + std::string(command.name()));
+}
+
+bool isAvailable(const CommandNode& command) {
+  if (command.hidden) return false;
+  if (command.parent && helpCommand(*command.parent) == &command) return false;
+  return command.runnable() || hasAvailableChild(command);
+}
+
+const std::vector<CommandNode*>& sortedChildren(CommandNode& command) {
+  if (!command.childrenSorted) {
+    std::stable_sort(command.children.begin(), command.children.end(),
+                     [](const CommandNode* a, const CommandNode* b) { return a->name() < b->name(); });
+    command.childrenSorted = true;
+  }
+  return command.children;
+}
+
+std::string flagListing(const std::vector<FlagSpec>& flags) {
+  std::vector<const FlagSpec*> ordered;
+  for (const FlagSpec& flag : flags) ordered.push_back(&flag);
+  std::sort(ordered.begin(), ordered.end(),
+            [](const FlagSpec* a, const FlagSpec* b) { return a->name < b->name; });
+
+  std::vector<ListedFlag> lines;
+  std::size_t longest = 0;
+  for (const FlagSpec* flag : ordered) {
+    lines.push_back(describe(*flag));
+    longest = std::max(longest, lines.back().left.size());
+  }
+
+  const std::string continuation = "\n" + std::string(longest + 3, ' ');
+  std::string listing;
+  for (const ListedFlag& line : lines) {
+    listing += line.left;
+    listing.append(longest - line.left.size() + 3, ' ');
+    for (char c : line.help) {
+      if (c == '\n') listing += continuation;
+      else listing += c;
+    }
+    listing += line.defaultSuffix;
+    listing += '\n';
+  }
+  return listing;
+}
+
+std::string usageBlock(CommandNode& command) {
+  const bool listsCommands = hasAvailableChild(command);
+  std::string usage = "Usage:";
+  if (command.runnable()) {
+    usage += "\n  ";
+    if (command.parent) usage += command.parent->path() + " ";
+    usage += command.use;
+    if (!command.flags.empty() && !command.flagsOffUseLine &&
+        command.use.find("[flags]") == std::string::npos)
+      usage += " [flags]";
+  }
+  if (listsCommands) usage += "\n  " + command.path() + " [command]";
+  if (!command.aliases.empty()) {
+    usage += "\n\nAliases:\n  " + std::string(command.name());
+    for (const std::string& alias : command.aliases) usage += ", " + alias;
+  }
+  if (listsCommands) {
+    usage += "\n\nAvailable Commands:";
+    const std::size_t width = std::max(kMinimumNameColumn, command.longestChildName);
+    for (const CommandNode* child : sortedChildren(command)) {
+      if (!isAvailable(*child) && child->name() != "help") continue;
+      std::string name(child->name());
+      if (name.size() < width) name.append(width - name.size(), ' ');
+      usage += "\n  " + name + " " + child->shortDescription;
+    }
+  }
+  if (!command.flags.empty())
+    usage += "\n\nFlags:\n" + std::string(trimRightSpace(flagListing(command.flags)));
+  if (listsCommands) {
+    usage += "\n\nUse \"" + command.path() +
+             " [command] --help\" for more information about a command.";
+  }
+  usage += "\n";
+  return usage;
+}
+
+std::string helpText(CommandNode& command) {
+  const std::string& description =
+      command.longDescription.empty() ? command.shortDescription : command.longDescription;
+  std::string text(trimRightSpace(description));
+  if (!text.empty()) text += "\n\n";
+  if (command.runnable() || !command.children.empty()) text += usageBlock(command);
+  return text;
+}
+
+}  // namespace cmdline
