@@ -1,0 +1,188 @@
+// devcontroller: a small controller for trying hov on this machine. It listens on loopback
+// (127.0.0.1 port 8000 unless told otherwise), answers the instance and policy requests with a
+// short text, keeps connections alive, and logs every request it gets to standard error.
+//
+//   devcontroller [--listen ADDRESS] [--port PORT]
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "request.h"
+#include "routes.h"
+
+namespace devcontroller {
+
+namespace {
+
+void log(const std::string& line) {
+  // One write per line, so lines of concurrent connections do not mix.
+  std::string text = "devcontroller: " + line + "\n";
+  [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
+}
+
+bool sendAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+std::string printable(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Serves one connection: requests one after the other until the client closes it, asks to
+// close, or sends something unreadable.
+void serve(int fd, std::string peer) {
+  timeval idle{60, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &idle, sizeof idle);
+  std::string buffer;
+  bool continueSent = false;
+  char chunk[16384];
+  for (;;) {
+    ParseResult parsed = parseRequest(buffer);
+    if (parsed.status == ParseStatus::Malformed) {
+      log(peer + " malformed request: " + parsed.problem);
+      sendAll(fd, serialize(Reply{400, "Bad Request", parsed.problem + "\n"}, false));
+      break;
+    }
+    if (parsed.status == ParseStatus::Complete) {
+      const Request& request = parsed.request;
+      Reply reply = answer(request);
+      bool keepAlive = request.keepAlive();
+      log(peer + " " + printable(request.method + " " + request.target) + " -> " +
+          std::to_string(reply.status) +
+          (request.body.empty() ? "" : "  body: " + printable(request.body)));
+      if (!sendAll(fd, serialize(reply, keepAlive)) || !keepAlive) break;
+      buffer.erase(0, parsed.consumed);
+      continueSent = false;
+      continue;
+    }
+    if (!continueSent && buffer.find("\r\n\r\n") != std::string::npos &&
+        buffer.find("100-continue") != std::string::npos) {
+      sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n");
+      continueSent = true;
+    }
+    ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    buffer.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+}
+
+std::string peerText(const sockaddr_storage& address) {
+  char host[INET6_ADDRSTRLEN] = "?";
+  unsigned port = 0;
+  if (address.ss_family == AF_INET) {
+    const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
+    inet_ntop(AF_INET, &v4.sin_addr, host, sizeof host);
+    port = ntohs(v4.sin_port);
+    return std::string(host) + ":" + std::to_string(port);
+  }
+  const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
+  inet_ntop(AF_INET6, &v6.sin6_addr, host, sizeof host);
+  port = ntohs(v6.sin6_port);
+  return "[" + std::string(host) + "]:" + std::to_string(port);
+}
+
+int usage() {
+  std::fputs("usage: devcontroller [--listen ADDRESS] [--port PORT]\n", stderr);
+  return 2;
+}
+
+int run(int argc, char** argv) {
+  std::string listenAddress = "127.0.0.1";
+  long port = 8000;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view word = argv[i];
+    if ((word == "--listen" || word == "--port") && i + 1 < argc) {
+      std::string value = argv[++i];
+      if (word == "--listen") {
+        listenAddress = value;
+      } else {
+        char* end = nullptr;
+        port = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || port < 1 || port > 65535) return usage();
+      }
+    } else {
+      return usage();
+    }
+  }
+
+  sockaddr_storage address{};
+  socklen_t addressLength = 0;
+  int family = AF_INET;
+  auto& v4 = reinterpret_cast<sockaddr_in&>(address);
+  auto& v6 = reinterpret_cast<sockaddr_in6&>(address);
+  if (inet_pton(AF_INET, listenAddress.c_str(), &v4.sin_addr) == 1) {
+    v4.sin_family = AF_INET;
+    v4.sin_port = htons(static_cast<uint16_t>(port));
+    addressLength = sizeof v4;
+  } else if (inet_pton(AF_INET6, listenAddress.c_str(), &v6.sin6_addr) == 1) {
+    family = AF_INET6;
+    v6.sin6_family = AF_INET6;
+    v6.sin6_port = htons(static_cast<uint16_t>(port));
+    addressLength = sizeof v6;
+  } else {
+    std::fprintf(stderr, "devcontroller: not an IP address: %s\n", listenAddress.c_str());
+    return 2;
+  }
+
+  int listener = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int on = 1;
+  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), addressLength) != 0 ||
+      ::listen(listener, 64) != 0) {
+    std::fprintf(stderr, "devcontroller: cannot listen on %s port %ld: %s\n", listenAddress.c_str(),
+                 port, std::strerror(errno));
+    return 1;
+  }
+  log("listening on " + peerText(address));
+
+  for (;;) {
+    sockaddr_storage peer{};
+    socklen_t peerLength = sizeof peer;
+    int fd = ::accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      std::fprintf(stderr, "devcontroller: accept: %s\n", std::strerror(errno));
+      return 1;
+    }
+    std::thread(serve, fd, peerText(peer)).detach();
+  }
+}
+
+}  // namespace
+
+}  // namespace devcontroller
+
+int main(int argc, char** argv) {
+  std::signal(SIGPIPE, SIG_IGN);
+  return devcontroller::run(argc, argv);
+}
