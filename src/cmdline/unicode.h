@@ -1,10 +1,34 @@
 // The few Unicode operations the command-line layer needs, on UTF-8 bytes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace cmdline {
+
+/// One character read from UTF-8 text: its code point and how many bytes it took.
+struct Utf8Char {
+  char32_t code = 0;
+  std::size_t length = 1;
+  bool valid = false;
+};
+
+/// The character starting at byte `pos` (which must be inside the text). An invalid byte
+/// (a stray continuation byte, a truncated or overlong sequence, a surrogate or a value above
+/// U+10FFFF) gives valid == false with length 1 and the byte value as code.
+Utf8Char decodeUtf8(std::string_view text, std::size_t pos);
+
+/// Appends the UTF-8 encoding of a code point (at most U+10FFFF).
+void appendUtf8(std::string& out, char32_t c);
+
+/// Whether the character is printable: a letter, mark, number, punctuation, symbol or the ASCII
+/// space. Other spaces, format and control characters, unassigned, private-use and surrogate
+/// code points are not.
+bool isPrintable(char32_t c);
+
+/// The simple lower-case mapping of a code point, or the code point itself.
+char32_t toLowerCodePoint(char32_t c);
 
 /// Whether the code point is Unicode white space.
 bool isUnicodeSpace(char32_t c);

@@ -1,0 +1,98 @@
+#include "cmdline/quote.h"
+
+#include "cmdline/unicode.h"
+
+namespace cmdline {
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+void appendHex(std::string& out, char32_t value, int digits) {
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
+    out += kHexDigits[(value >> shift) & 0xF];
+  }
+}
+
+// Appends one valid character, escaped unless printable. `quoteMark` is the delimiter in use,
+// which gets a backslash like the backslash itself.
+void appendEscaped(std::string& out, char32_t c, char quoteMark) {
+  if (c == static_cast<char32_t>(quoteMark) || c == '\\') {
+    out += '\\';
+    out += static_cast<char>(c);
+    return;
+  }
+  if (isPrintable(c)) {
+    appendUtf8(out, c);
+    return;
+  }
+  switch (c) {
+    case '\a': out += "\\a"; return;
+    case '\b': out += "\\b"; return;
+    case '\f': out += "\\f"; return;
+    case '\n': out += "\\n"; return;
+    case '\r': out += "\\r"; return;
+    case '\t': out += "\\t"; return;
+    case '\v': out += "\\v"; return;
+    default: break;
+  }
+  if (c < 0x20 || c == 0x7F) {
+    out += "\\x";
+    appendHex(out, c, 2);
+  } else if (c < 0x10000) {
+    out += "\\u";
+    appendHex(out, c, 4);
+  } else {
+    out += "\\U";
+    appendHex(out, c, 8);
+  }
+}
+
+bool isControlForTopic(char32_t c) {
+  return (c < 0x20 && c != '\t') || (c >= 0x7F && c <= 0x9F);
+}
+
+}  // namespace
+
+std::string quote(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Utf8Char ch = decodeUtf8(text, pos);
+    if (ch.valid) {
+      appendEscaped(out, ch.code, '"');
+    } else {
+      out += "\\x";
+      appendHex(out, ch.code, 2);
+    }
+    pos += ch.length;
+  }
+  out += '"';
+  return out;
+}
+
+std::string quoteByte(unsigned char byte) {
+  std::string out = "'";
+  appendEscaped(out, byte, '\'');
+  out += '\'';
+  return out;
+}
+
+std::string quoteTopicWord(std::string_view word) {
+  for (std::size_t pos = 0; pos < word.size();) {
+    const Utf8Char ch = decodeUtf8(word, pos);
+    if (!ch.valid || ch.code == '`' || ch.code == 0xFEFF || isControlForTopic(ch.code)) {
+      return quote(word);
+    }
+    pos += ch.length;
+  }
+  std::string out;
+  out.reserve(word.size() + 2);
+  out += '`';
+  out += word;
+  out += '`';
+  return out;
+}
+
+}  // namespace cmdline

@@ -1,0 +1,91 @@
+#include "cmdline/quote.h"
+
+#include <gtest/gtest.h>
+
+namespace cmdline {
+namespace {
+
+struct QuoteCase {
+  std::string_view text;
+  std::string_view quoted;
+};
+
+TEST(Quote, EscapesWhatIsNotPrintable) {
+  const QuoteCase cases[] = {
+      {"", R"("")"},
+      {"abc", R"("abc")"},
+      {"a b'c", R"("a b'c")"},
+      {"a\"b\\c", R"("a\"b\\c")"},
+      {"\a\b\f\n\r\t\v", R"("\a\b\f\n\r\t\v")"},
+      {std::string_view("\x00\x01\x1f\x7f", 4), R"("\x00\x01\x1f\x7f")"},
+      {"h\xc3\xa9llo \xe2\x82\xac \xf0\x9f\x98\x80",
+       "\"h\xc3\xa9llo \xe2\x82\xac \xf0\x9f\x98\x80\""},
+      {"e\xcc\x81", "\"e\xcc\x81\""},                        // combining mark
+      {"\xc2\x85", R"("\u0085")"},                           // C1 control
+      {"\xc2\xa0|\xe3\x80\x80", R"("\u00a0|\u3000")"},        // spaces other than U+0020
+      {"\xc2\xad\xe2\x80\x8b\xef\xbb\xbf", R"("\u00ad\u200b\ufeff")"},  // format characters
+      {"\xcd\xb8", R"("\u0378")"},                           // unassigned
+      {"\xee\x80\x80", R"("\ue000")"},                       // private use
+      {"\xf3\xb0\x80\x80", R"("\U000f0000")"},               // private use, plane 15
+      {"\xf4\x8f\xbf\xbf", R"("\U0010ffff")"},               // noncharacter
+      {"\xef\xbf\xbd", "\"\xef\xbf\xbd\""},                  // the replacement character itself
+      {"a\xff", R"("a\xff")"},                               // invalid byte
+      {"\xc3", R"("\xc3")"},                                 // truncated sequence
+      {"\xe2\x82", R"("\xe2\x82")"},
+      {"\xc0\xaf", R"("\xc0\xaf")"},                         // overlong
+      {"\xed\xa0\x80", R"("\xed\xa0\x80")"},                 // surrogate
+      {"\xf4\x90\x80\x80", R"("\xf4\x90\x80\x80")"},         // above U+10FFFF
+  };
+  for (const auto& c : cases) EXPECT_EQ(quote(c.text), c.quoted) << c.quoted;
+}
+
+TEST(QuoteByte, QuotesTheByteAsACodePoint) {
+  const struct {
+    unsigned char byte;
+    std::string_view quoted;
+  } cases[] = {
+      {'c', "'c'"},
+      {'3', "'3'"},
+      {'=', "'='"},
+      {' ', "' '"},
+      {'"', "'\"'"},
+      {'\'', R"('\'')"},
+      {'\\', R"('\\')"},
+      {'\n', R"('\n')"},
+      {'\t', R"('\t')"},
+      {0x00, R"('\x00')"},
+      {0x1b, R"('\x1b')"},
+      {0x7f, R"('\x7f')"},
+      {0x80, R"('\u0080')"},
+      {0x9f, R"('\u009f')"},
+      {0xa0, R"('\u00a0')"},
+      {0xad, R"('\u00ad')"},
+      {0xc3, "'\xc3\x83'"},
+      {0xe9, "'\xc3\xa9'"},
+      {0xff, "'\xc3\xbf'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(quoteByte(c.byte), c.quoted) << c.quoted;
+}
+
+TEST(QuoteTopicWord, BackQuotesUnlessTheWordNeedsEscapes) {
+  const QuoteCase cases[] = {
+      {"foo", "`foo`"},
+      {"", "``"},
+      {"a b", "`a b`"},
+      {"a\tb", "`a\tb`"},
+      {"a\"b\\c", "`a\"b\\c`"},
+      {"h\xc3\xa9", "`h\xc3\xa9`"},
+      {"\xe2\x80\x8b", "`\xe2\x80\x8b`"},  // not printable, yet no reason to leave back-quotes
+      {"a`b", R"("a`b")"},
+      {"a\nb", R"("a\nb")"},
+      {"\x7f", R"("\x7f")"},
+      {"\xc2\x85", R"("\u0085")"},
+      {"\xff", R"("\xff")"},
+      {"\xef\xbb\xbfx", R"("\ufeffx")"},
+      {"x\xef\xbb\xbf", R"("x\ufeff")"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(quoteTopicWord(c.text), c.quoted) << c.quoted;
+}
+
+}  // namespace
+}  // namespace cmdline
