@@ -1,0 +1,18 @@
+// The process environment and the one file the program ever writes (a completion debug trace).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+/// The value of the environment variable as UTF-8, or none when it is not set.
+std::optional<std::string> environmentVariable(const char* name);
+
+/// Appends the bytes to the file at the UTF-8 path, creating it with permission bits 0644
+/// (before the umask) when it is missing. Returns false when the file cannot be opened or
+/// written.
+bool appendToFile(const std::string& path, std::string_view bytes);
+
+}  // namespace platform
