@@ -1,5 +1,7 @@
 #include "cmdline/parse.h"
 
+#include <limits>
+
 #include "cmdline/ip_value.h"
 #include "cmdline/number_value.h"
 #include "cmdline/quote.h"
@@ -31,8 +33,10 @@ Error convertValue(FlagSpec& flag, std::string_view value) {
     }
     case FlagKind::Count: {
       if (value == "+1") {
-        // Wraps like the machine's integers rather than overflowing into undefined behaviour.
-        flag.count = static_cast<std::int64_t>(static_cast<std::uint64_t>(flag.count) + 1);
+        // One more than the largest count would wrap to a negative number of copies.
+        if (flag.count == std::numeric_limits<std::int64_t>::max())
+          return "parseInt: parsing " + quote(value) + ": value out of range";
+        ++flag.count;
         return std::nullopt;
       }
       std::int64_t number = 0;
