@@ -38,7 +38,8 @@ std::string_view trimSpace(std::string_view text);
 /// The text without trailing Unicode white space.
 std::string_view trimRightSpace(std::string_view text);
 
-/// Full Unicode lower-casing of each valid UTF-8 character; invalid bytes are kept as they are.
+/// Each valid UTF-8 character lower-cased by its one-to-one Unicode mapping (İ becomes i);
+/// invalid bytes are kept as they are.
 std::string toLower(std::string_view text);
 
 }  // namespace cmdline
