@@ -10,7 +10,7 @@ declare -A groups=(
   [shells]="bash bash-completion zsh fish shellcheck"
   [fuzz]="clang-14 libclang-rt-14-dev libfuzzer-14-dev"
   [windows]="g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64"
-  [bench]="hyperfine curl"
+  [bench]="hyperfine curl time gcc libc6-dev"
 )
 
 wanted=()

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Performance figures of hov, measured side by side in one run and printed as ratios:
+#   start-up:      hov --help (and hov __complete "") against a static C program printing a line
+#   registration:  hov instance register against the development controller, against curl
+#                  making the same two POSTs over one connection
+#   memory:        peak resident set size of each of those runs
+# Usage: bench/run.sh BUILD_DIR   (make bench builds first and passes the folder)
+set -euo pipefail
+
+build=${1:-build}
+hov=$(realpath "$build/hov")
+controller=$(realpath "$build/tools/devcontroller/devcontroller")
+for program in "$hov" "$controller"; do
+  [[ -x "$program" ]] || { echo "bench: $program is missing; run make first" >&2; exit 1; }
+done
+for tool in hyperfine curl gcc /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "bench: $tool is missing (scripts/deps.sh bench)" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+here=$(dirname "$0")
+gcc -O2 -static -o "$work/hello" "$here/hello.c"
+
+# The controller gets an address of its own so it does not clash with a demo on 127.0.0.1.
+address=127.0.0.77
+"$controller" --listen "$address" --port 8000 2>"$work/controller.log" &
+pid=$!
+for ((tries = 0; tries < 100; tries++)); do
+  grep -q 'listening on' "$work/controller.log" && break
+  kill -0 "$pid" 2>/dev/null || { cat "$work/controller.log" >&2; exit 1; }
+  sleep 0.1
+done
+grep -q 'listening on' "$work/controller.log" || { echo "bench: controller did not start" >&2; exit 1; }
+
+register="$hov instance register -H web1 -C $address -t tar -c -c -c -f '0 2 * * *'"
+form='copies=3&freq=0+2+%2A+%2A+%2A&hostname=web1&tool=tar'
+curl_pair="curl -sS --data '' http://$address:8000/instance/?hostname=web1 --next -sS --data '$form' http://$address:8000/policy/"
+
+# Sanity: both sides really register, so the timings compare like with like.
+[[ "$(eval "$register")" == "registered instance web1"* ]] || { echo "bench: hov failed" >&2; exit 1; }
+[[ "$(eval "$curl_pair")" == "registered instance web1"* ]] || { echo "bench: curl failed" >&2; exit 1; }
+
+names=(c_hello hov_help)
+commands=("$work/hello" "$hov --help")
+if "$hov" __complete "" >/dev/null 2>&1; then
+  names+=(hov_complete)
+  commands+=("$hov __complete ''")
+fi
+names+=(hov_register curl_register)
+commands+=("$register" "$curl_pair")
+
+args=()
+for i in "${!names[@]}"; do args+=(--command-name "${names[$i]}" "${commands[$i]}"); done
+hyperfine -N --warmup 10 --min-runs 100 --style basic --export-csv "$work/times.csv" \
+  "${args[@]}" >"$work/hyperfine.txt" 2>&1 || { cat "$work/hyperfine.txt" >&2; exit 1; }
+
+# Peak resident memory (KiB): the largest of five runs of each command, by GNU time.
+declare -A peak
+for i in "${!names[@]}"; do
+  max=0
+  for ((run = 0; run < 5; run++)); do
+    # eval splits the command as a shell would, and time runs it directly (no shell in between
+    # whose memory would count).
+    eval "/usr/bin/time -f %M -o \"\$work/rss\" ${commands[$i]}" >/dev/null 2>&1 || true
+    kib=$(tail -n 1 "$work/rss")
+    ((kib > max)) && max=$kib
+  done
+  peak[${names[$i]}]=$max
+done
+
+mean() { awk -F, -v name="$1" '$1 == name { printf "%.3f", $2 * 1000 }' "$work/times.csv"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+verdict() { awk -v value="$1" -v limit="$2" 'BEGIN { print (value <= limit ? "met" : "MISSED") }'; }
+
+echo "hov benchmarks ($(nproc) cores, $(date -u +%Y-%m-%dT%H:%M:%SZ))"
+echo
+printf '%-16s %12s %14s\n' command "mean (ms)" "peak RSS (KiB)"
+for name in "${names[@]}"; do
+  printf '%-16s %12s %14s\n' "$name" "$(mean "$name")" "${peak[$name]}"
+done
+echo
+c=$(mean c_hello)
+help_ratio=$(ratio "$(mean hov_help)" "$c")
+echo "start-up   hov --help / static C:          $help_ratio  (target <= 1.15: $(verdict "$help_ratio" 1.15))"
+if [[ -n "${peak[hov_complete]:-}" ]]; then
+  complete_ratio=$(ratio "$(mean hov_complete)" "$c")
+  echo "start-up   hov __complete \"\" / static C:   $complete_ratio  (target <= 1.15: $(verdict "$complete_ratio" 1.15))"
+else
+  echo "start-up   hov __complete \"\": not in this build"
+fi
+register_ratio=$(ratio "$(mean hov_register)" "$(mean curl_register)")
+echo "register   hov / curl (two POSTs):          $register_ratio  (target <= 0.20: $(verdict "$register_ratio" 0.20))"
+for name in "${names[@]}"; do
+  [[ "$name" == hov_* ]] || continue
+  mib=$(awk -v k="${peak[$name]}" 'BEGIN { printf "%.2f", k / 1024 }')
+  echo "memory     $name peak RSS:        $mib MiB  (target < 4 MiB: $(verdict "$mib" 3.999))"
+done
