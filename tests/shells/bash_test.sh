@@ -186,12 +186,12 @@ offer: zsh         (Generate the autocompletion script for zsh)
 compopt: +o default
 EOF
 
-check "no subcommand matches: still no file names" 'hov x' <<'EOF'
+check "no subcommand matches: still no file names" 'hov k' <<'EOF'
 compopt: +o default
 EOF
 
-check "an unknown command gives nothing but file names" 'hov bogus ' <<'EOF'
-files: known-file.txt notes.md other subdir 
+check "an unknown command gives nothing but file names" 'hov bogus k' <<'EOF'
+files: known-file.txt 
 EOF
 
 COLUMNS=40
