@@ -2,6 +2,8 @@
 // that keeps the connection of the first exchange for the second.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,9 +24,23 @@ struct PostResult {
   std::string error;
 };
 
+/// Settings of a client. The defaults are the program's; tests shorten the limits, give their
+/// own environment and trust their own certificates.
+struct ClientOptions {
+  /// Time allowed to open a TCP connection (to the server or to a proxy).
+  std::chrono::milliseconds dialTimeout{30000};
+  /// Time allowed for a TLS handshake.
+  std::chrono::milliseconds tlsHandshakeTimeout{10000};
+  /// Reads an environment variable (nullopt when unset); empty means the process environment.
+  std::function<std::optional<std::string>(const std::string& name)> environment;
+  /// PEM certificates trusted besides the system's roots.
+  std::string extraTrustedCertificates;
+};
+
 class Client {
  public:
   Client();
+  explicit Client(ClientOptions options);
   ~Client();
   Client(const Client&) = delete;
   Client& operator=(const Client&) = delete;

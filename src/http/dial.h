@@ -1,0 +1,27 @@
+// Opening TCP connections: name lookup, a time limit, keep-alive.
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace http {
+
+/// The TCP keep-alive time of every connection.
+constexpr std::chrono::seconds kKeepAliveTime{30};
+
+/// Connects to port `port` of `host` (an IP address, or a name for the system resolver; each
+/// address of a name in turn) within `limit` in all, running `io` on the calling thread.
+/// Returns nullopt with the cause on failure:
+///   "dial tcp 192.0.2.10:8000: connect: connection refused"
+///   "dial tcp [2001:db8::1]:8000: i/o timeout"
+///   "dial tcp: lookup <nil>: no such host"
+std::optional<boost::asio::ip::tcp::socket> dialTcp(boost::asio::io_context& io, std::string_view host,
+                                                    std::uint16_t port,
+                                                    std::chrono::steady_clock::duration limit,
+                                                    std::string& cause);
+
+}  // namespace http

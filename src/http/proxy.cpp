@@ -1,0 +1,238 @@
+#include "http/proxy.h"
+
+#include <boost/asio/ip/address.hpp>
+#include <boost/url/parse.hpp>
+#include <cstdlib>
+
+#include "http/errors.h"
+
+namespace http {
+
+namespace ip = boost::asio::ip;
+
+namespace {
+
+std::string lowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+std::string_view trimBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// An IP address text; IPv4-mapped IPv6 addresses become the IPv4 address they carry.
+std::optional<ip::address> parseAddress(std::string_view text) {
+  boost::system::error_code ec;
+  ip::address address = ip::make_address(std::string(text), ec);
+  if (ec) return std::nullopt;
+  if (address.is_v6() && address.to_v6().is_v4_mapped())
+    address = ip::make_address_v4(ip::v4_mapped, address.to_v6());
+  return address;
+}
+
+bool inRange(const ip::address& address, const ip::address& network, unsigned bits) {
+  const auto compare = [&](const auto& a, const auto& b) {
+    if (bits > a.size() * 8) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      const unsigned taken = bits >= 8 * (i + 1) ? 8 : (bits > 8 * i ? bits - 8 * i : 0);
+      const unsigned mask = taken == 0 ? 0 : (0xFFu << (8 - taken)) & 0xFFu;
+      if ((a[i] & mask) != (b[i] & mask)) return false;
+    }
+    return true;
+  };
+  if (address.is_v4() && network.is_v4())
+    return compare(address.to_v4().to_bytes(), network.to_v4().to_bytes());
+  if (address.is_v6() && network.is_v6())
+    return compare(address.to_v6().to_bytes(), network.to_v6().to_bytes());
+  return false;
+}
+
+// "10.0.0.0/8" matching the address.
+bool matchesRange(std::string_view entry, const std::optional<ip::address>& address) {
+  const std::size_t slash = entry.find('/');
+  const std::optional<ip::address> network = parseAddress(entry.substr(0, slash));
+  const std::string_view bitsText = entry.substr(slash + 1);
+  if (!address || !network || bitsText.empty() || bitsText.size() > 3) return false;
+  unsigned bits = 0;
+  for (char c : bitsText) {
+    if (c < '0' || c > '9') return false;
+    bits = bits * 10 + static_cast<unsigned>(c - '0');
+  }
+  return inRange(*address, *network, bits);
+}
+
+// Splits "name:port", "[v6]:port", "[v6]", a bare IPv6 address or a name; port 0 when absent.
+void splitEntry(std::string_view entry, std::string_view& name, std::uint16_t& port) {
+  name = entry;
+  port = 0;
+  if (parseAddress(entry)) return;
+  if (entry.front() == '[') {
+    const std::size_t close = entry.find(']');
+    if (close == std::string_view::npos) return;
+    name = entry.substr(1, close - 1);
+    const std::string_view rest = entry.substr(close + 1);
+    if (!rest.empty() && rest.front() == ':') port = parsePort(rest.substr(1));
+    return;
+  }
+  const std::size_t colon = entry.rfind(':');
+  if (colon == std::string_view::npos) return;
+  port = parsePort(entry.substr(colon + 1));
+  if (port != 0) name = entry.substr(0, colon);
+}
+
+bool isLoopback(std::string_view host, const std::optional<ip::address>& address) {
+  if (host == "localhost") return true;
+  return address && address->is_loopback();
+}
+
+std::string base64(std::string_view bytes) {
+  static constexpr char digits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  std::size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 |
+                       static_cast<unsigned char>(bytes[i + 1]) << 8 |
+                       static_cast<unsigned char>(bytes[i + 2]);
+    out += digits[v >> 18];
+    out += digits[(v >> 12) & 63];
+    out += digits[(v >> 6) & 63];
+    out += digits[v & 63];
+  }
+  if (i + 1 == bytes.size()) {
+    const unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+    out += digits[v >> 18];
+    out += digits[(v >> 12) & 63];
+    out += "==";
+  } else if (i + 2 == bytes.size()) {
+    const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 |
+                       static_cast<unsigned char>(bytes[i + 1]) << 8;
+    out += digits[v >> 18];
+    out += digits[(v >> 12) & 63];
+    out += digits[(v >> 6) & 63];
+    out += '=';
+  }
+  return out;
+}
+
+// The first of the two variables that is set and not empty; its name goes to `name`.
+std::optional<std::string> firstSet(const Environment& environment, const char* upper,
+                                    const char* lower, std::string& name) {
+  for (const char* candidate : {upper, lower}) {
+    std::optional<std::string> value = environment(candidate);
+    if (value && !value->empty()) {
+      name = candidate;
+      return value;
+    }
+  }
+  return std::nullopt;
+}
+
+// The proxy URL of a setting ("host:port" means http://host:port).
+ProxyChoice parseProxySetting(const std::string& setting, const std::string& variable) {
+  ProxyChoice choice;
+  const std::string text =
+      setting.find("://") == std::string::npos ? "http://" + setting : setting;
+  const auto parsed = boost::urls::parse_uri(text);
+  if (!parsed) {
+    choice.cause = "invalid proxy URL in " + variable;
+    return choice;
+  }
+  const std::string scheme = lowerAscii(parsed->scheme());
+  if (scheme != "http") {
+    choice.cause = "unsupported proxy scheme " + quoted(scheme) + " in " + variable;
+    return choice;
+  }
+  Proxy proxy;
+  proxy.host = parsed->host_address();
+  if (proxy.host.empty()) {
+    choice.cause = "no host in the proxy URL in " + variable;
+    return choice;
+  }
+  proxy.port = 80;
+  if (parsed->has_port() && !parsed->port().empty()) {
+    proxy.port = parsePort(parsed->port());
+    if (proxy.port == 0) {
+      choice.cause = "invalid port in the proxy URL in " + variable;
+      return choice;
+    }
+  }
+  if (parsed->has_userinfo())
+    proxy.authorization = "Basic " + base64(parsed->user() + ":" + parsed->password());
+  choice.proxy = std::move(proxy);
+  return choice;
+}
+
+}  // namespace
+
+Environment processEnvironment() {
+  return [](const std::string& name) -> std::optional<std::string> {
+    const char* value = std::getenv(name.c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+  };
+}
+
+bool bypassesProxy(std::string_view noProxy, std::string_view rawHost, std::uint16_t port) {
+  std::string host = lowerAscii(rawHost);
+  if (!host.empty() && host.back() == '.') host.pop_back();
+  const std::optional<ip::address> address = parseAddress(host);
+  if (isLoopback(host, address)) return true;
+
+  while (!noProxy.empty()) {
+    const std::size_t comma = noProxy.find(',');
+    const std::string entry = lowerAscii(trimBlanks(noProxy.substr(0, comma)));
+    noProxy = comma == std::string_view::npos ? std::string_view() : noProxy.substr(comma + 1);
+    if (entry.empty()) continue;
+    if (entry == "*") return true;
+    if (entry.find('/') != std::string::npos) {
+      if (matchesRange(entry, address)) return true;
+      continue;
+    }
+    std::string_view name;
+    std::uint16_t entryPort = 0;
+    splitEntry(entry, name, entryPort);
+    if (entryPort != 0 && entryPort != port) continue;
+    if (const std::optional<ip::address> entryAddress = parseAddress(name)) {
+      if (address && *address == *entryAddress) return true;
+      continue;
+    }
+    if (name.starts_with("*.")) name.remove_prefix(2);
+    if (name.starts_with(".")) name.remove_prefix(1);
+    if (name.ends_with(".")) name.remove_suffix(1);
+    if (name.empty() || address) continue;
+    if (host == name) return true;
+    if (host.size() > name.size() && host.ends_with(name) &&
+        host[host.size() - name.size() - 1] == '.')
+      return true;
+  }
+  return false;
+}
+
+ProxyChoice proxyFor(const RequestUrl& url, const Environment& environment) {
+  std::string variable;
+  const std::optional<std::string> setting =
+      url.https ? firstSet(environment, "HTTPS_PROXY", "https_proxy", variable)
+                : firstSet(environment, "HTTP_PROXY", "http_proxy", variable);
+  if (!setting) return {};
+  if (!url.https) {
+    // In a CGI program HTTP_PROXY can come from a request's "Proxy" header field: the client
+    // of the CGI script would choose where our requests go.
+    const std::optional<std::string> requestMethod = environment("REQUEST_METHOD");
+    if (requestMethod && !requestMethod->empty())
+      return {std::nullopt,
+              "refusing to use the " + variable + " setting when REQUEST_METHOD is set (CGI)"};
+  }
+  std::string noProxyVariable;
+  const std::string noProxy =
+      firstSet(environment, "NO_PROXY", "no_proxy", noProxyVariable).value_or("");
+  if (bypassesProxy(noProxy, url.host, url.port)) return {};
+  return parseProxySetting(*setting, variable);
+}
+
+}  // namespace http

@@ -1,0 +1,51 @@
+#include "http/redirect.h"
+
+#include <optional>
+
+namespace http {
+
+namespace {
+
+bool startsWithHttps(std::string_view url) {
+  constexpr std::string_view https = "https:";
+  if (url.size() < https.size()) return false;
+  for (std::size_t i = 0; i < https.size(); ++i) {
+    char c = url[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != https[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+RedirectStep afterReply(const PlannedRequest& sent, const RequestUrl& sentUrl, int requestNumber,
+                        int status, std::string_view location) {
+  RedirectStep step;
+  const bool asGet = status == 301 || status == 302 || status == 303;
+  const bool sameMethod = status == 307 || status == 308;
+  if ((!asGet && !sameMethod) || location.empty()) return step;
+
+  step.kind = RedirectStep::Kind::Fail;
+  if (requestNumber >= kMaxRequests) {
+    step.errorUrl = std::string(location);
+    step.cause = "stopped after 10 redirects";
+    return step;
+  }
+  const std::optional<std::string> target = resolveLocation(sentUrl, location, step.cause);
+  if (!target) {
+    step.errorUrl = sent.url;
+    return step;
+  }
+
+  step.kind = RedirectStep::Kind::Follow;
+  step.cause.clear();
+  step.next.url = *target;
+  step.next.method = asGet ? "GET" : sent.method;
+  step.next.sendsBody = asGet ? false : sent.sendsBody;
+  // An https page's address is not handed on to a plain http server.
+  if (!(sentUrl.https && !startsWithHttps(*target))) step.next.referer = refererText(sent.url);
+  return step;
+}
+
+}  // namespace http

@@ -1,0 +1,38 @@
+// TLS for https URLs (reached only through redirects). Each platform has its own
+// implementation file (tls_openssl.cpp, ...). Nothing of the TLS library is touched before the
+// first TlsConnector is made, which the client does only when an https URL is requested.
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "http/transport.h"
+
+namespace http {
+
+class TlsConnector {
+ public:
+  /// Trusts the system's roots, and the PEM certificates in `extraTrustedPem` (for tests).
+  explicit TlsConnector(const std::string& extraTrustedPem);
+  ~TlsConnector();
+  TlsConnector(const TlsConnector&) = delete;
+  TlsConnector& operator=(const TlsConnector&) = delete;
+
+  /// Runs the client handshake on the connected socket within `limit`, checking the server's
+  /// certificate chain and that it names `host`. Returns nullptr with the cause on failure:
+  /// "TLS handshake timeout", "TLS handshake failed: certificate verify failed (...)".
+  std::unique_ptr<Transport> handshake(boost::asio::io_context& io,
+                                       boost::asio::ip::tcp::socket socket, std::string_view host,
+                                       std::chrono::steady_clock::duration limit,
+                                       std::string& cause);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace http

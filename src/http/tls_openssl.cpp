@@ -1,0 +1,119 @@
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
+
+#include <boost/asio/error.hpp>
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/ssl/error.hpp>
+#include <boost/asio/ssl/stream.hpp>
+#include <boost/asio/write.hpp>
+
+#include "http/tcp_transport.h"
+#include "http/tls.h"
+
+namespace http {
+
+namespace asio = boost::asio;
+namespace ssl = boost::asio::ssl;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+class TlsTransport : public Transport {
+ public:
+  TlsTransport(tcp::socket socket, ssl::context& context) : stream_(std::move(socket), context) {}
+
+  std::size_t readSome(char* into, std::size_t size, boost::system::error_code& ec) override {
+    const std::size_t n = stream_.read_some(asio::buffer(into, size), ec);
+    // A peer that closes without a TLS close message ends the stream all the same; the
+    // framing of the reply tells whether anything is missing.
+    if (ec == ssl::error::stream_truncated) ec = asio::error::eof;
+    return n;
+  }
+
+  std::size_t writeAll(std::string_view bytes, boost::system::error_code& ec) override {
+    return asio::write(stream_, asio::buffer(bytes.data(), bytes.size()), ec);
+  }
+
+  bool idleConnectionBroken() override {
+    return SSL_pending(stream_.native_handle()) > 0 || idleSocketBroken(stream_.next_layer());
+  }
+
+  ssl::stream<tcp::socket>& stream() { return stream_; }
+
+ private:
+  ssl::stream<tcp::socket> stream_;
+};
+
+std::string handshakeFailure(const boost::system::error_code& ec, SSL* session) {
+  if (ec == asio::error::eof || ec == ssl::error::stream_truncated)
+    return "TLS handshake failed: unexpected EOF";
+  std::string text = "TLS handshake failed: " + ec.message();
+  const long verification = SSL_get_verify_result(session);
+  if (verification != X509_V_OK) {
+    text += " (";
+    text += X509_verify_cert_error_string(verification);
+    text += ')';
+  }
+  return text;
+}
+
+}  // namespace
+
+struct TlsConnector::Impl {
+  ssl::context context{ssl::context::tls_client};
+};
+
+TlsConnector::TlsConnector(const std::string& extraTrustedPem) : impl_(std::make_unique<Impl>()) {
+  ssl::context& context = impl_->context;
+  boost::system::error_code ignored;
+  context.set_default_verify_paths(ignored);
+  if (!extraTrustedPem.empty())
+    context.add_certificate_authority(asio::buffer(extraTrustedPem), ignored);
+  context.set_verify_mode(ssl::verify_peer, ignored);
+  SSL_CTX_set_min_proto_version(context.native_handle(), TLS1_2_VERSION);
+}
+
+TlsConnector::~TlsConnector() = default;
+
+std::unique_ptr<Transport> TlsConnector::handshake(asio::io_context& io, tcp::socket socket,
+                                                   std::string_view host,
+                                                   std::chrono::steady_clock::duration limit,
+                                                   std::string& cause) {
+  auto transport = std::make_unique<TlsTransport>(std::move(socket), impl_->context);
+  SSL* session = transport->stream().native_handle();
+  const std::string name(host);
+  boost::system::error_code notAnAddress;
+  asio::ip::make_address(name, notAnAddress);
+  if (notAnAddress) {
+    SSL_set_tlsext_host_name(session, name.c_str());  // server name indication
+    SSL_set1_host(session, name.c_str());
+  } else {
+    X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(session), name.c_str());
+  }
+
+  bool done = false;
+  boost::system::error_code failure;
+  transport->stream().async_handshake(ssl::stream_base::client,
+                                      [&](const boost::system::error_code& ec) {
+                                        failure = ec;
+                                        done = true;
+                                      });
+  io.restart();
+  io.run_for(limit);
+  if (!done) {
+    boost::system::error_code ignored;
+    transport->stream().lowest_layer().close(ignored);
+    io.restart();
+    io.run();  // lets the cancelled handshake finish
+    cause = "TLS handshake timeout";
+    return nullptr;
+  }
+  if (failure) {
+    cause = handshakeFailure(failure, session);
+    return nullptr;
+  }
+  return transport;
+}
+
+}  // namespace http

@@ -1,0 +1,190 @@
+#include "http/url.h"
+
+#include <boost/url/parse.hpp>
+#include <boost/url/url.hpp>
+
+#include "http/errors.h"
+
+namespace http {
+
+namespace {
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The request line and the Host field are built from the URL: a blank or a control character
+// would end them early or smuggle another line into the head.
+bool hasBlankOrControl(std::string_view text) {
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte == 0x7F) return true;
+  }
+  return false;
+}
+
+// Splits "host:port", "[v6]:port", "[v6]" or "host" (the last colon separates the port).
+bool splitAuthority(std::string_view hostAndPort, bool https, RequestUrl& url, std::string& cause) {
+  std::string_view host = hostAndPort;
+  std::string_view port;
+  if (!host.empty() && host.front() == '[') {
+    const std::size_t close = host.find(']');
+    if (close == std::string_view::npos) {
+      cause = "missing ']' in host";
+      return false;
+    }
+    std::string_view rest = host.substr(close + 1);
+    host = host.substr(1, close - 1);
+    if (!rest.empty()) {
+      if (rest.front() != ':') {
+        cause = "invalid port " + quoted(rest) + " after host";
+        return false;
+      }
+      port = rest.substr(1);
+    }
+  } else if (const std::size_t colon = host.rfind(':'); colon != std::string_view::npos) {
+    port = host.substr(colon + 1);
+    host = host.substr(0, colon);
+  }
+  if (host.empty()) {
+    cause = "no Host in request URL";
+    return false;
+  }
+  url.host.assign(host);
+  if (port.empty()) {
+    url.port = https ? 443 : 80;
+    return true;
+  }
+  url.port = parsePort(port);
+  if (url.port == 0) {
+    cause = "invalid port " + quoted(std::string(":") + std::string(port)) + " after host";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<RequestUrl> splitRequestUrl(std::string_view text, std::string& cause) {
+  const std::size_t schemeEnd = text.find("://");
+  if (schemeEnd == std::string_view::npos) {
+    cause = "unsupported protocol scheme \"\"";
+    return std::nullopt;
+  }
+  std::string scheme;
+  for (char c : text.substr(0, schemeEnd)) scheme += lowerAscii(c);
+  if (scheme != "http" && scheme != "https") {
+    cause = "unsupported protocol scheme " + quoted(scheme);
+    return std::nullopt;
+  }
+  if (hasBlankOrControl(text)) {
+    cause = "URL contains a blank or a control character";
+    return std::nullopt;
+  }
+  RequestUrl url;
+  url.https = scheme == "https";
+  std::string_view rest = text.substr(schemeEnd + 3);
+  rest = rest.substr(0, rest.find('#'));
+  const std::size_t authorityEnd = rest.find_first_of("/?");
+  std::string_view authority = rest.substr(0, authorityEnd);
+  if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos)
+    authority.remove_prefix(at + 1);
+  if (!splitAuthority(authority, url.https, url, cause)) return std::nullopt;
+  url.authority.assign(authority);
+  url.target = authorityEnd == std::string_view::npos ? "" : std::string(rest.substr(authorityEnd));
+  if (url.target.empty() || url.target.front() != '/') url.target.insert(0, "/");
+  return url;
+}
+
+std::uint16_t parsePort(std::string_view text) {
+  if (text.empty() || text.size() > 5) return 0;
+  unsigned number = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    number = number * 10 + static_cast<unsigned>(c - '0');
+  }
+  return number <= 65535 ? static_cast<std::uint16_t>(number) : 0;
+}
+
+std::string hostPort(std::string_view host, std::uint16_t port) {
+  std::string text;
+  if (host.find(':') != std::string_view::npos) {
+    text += '[';
+    text += host;
+    text += ']';
+  } else {
+    text += host;
+  }
+  text += ':';
+  text += std::to_string(port);
+  return text;
+}
+
+namespace {
+
+// The scheme and authority of the URL with an IPv6 host in brackets and other hosts as written.
+std::string origin(const RequestUrl& url) {
+  std::string text = url.https ? "https://" : "http://";
+  if (url.host.find(':') != std::string::npos && url.authority.front() != '[')
+    text += hostPort(url.host, url.port);
+  else
+    text += url.authority;
+  return text;
+}
+
+bool isHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// What is wrong with a text that does not parse as a URL reference, in a user's words.
+std::string describeUrlFault(std::string_view text) {
+  constexpr std::string_view allowed =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/?#[]@!$&'()*+,;=%";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (allowed.find(text[i]) == std::string_view::npos)
+      return "invalid character " + quoted(text.substr(i, 1)) + " in URL";
+    if (text[i] == '%' &&
+        (i + 2 >= text.size() || !isHexDigit(text[i + 1]) || !isHexDigit(text[i + 2])))
+      return "invalid URL escape " + quoted(text.substr(i, 3));
+  }
+  return "malformed URL";
+}
+
+}  // namespace
+
+std::string absoluteTarget(const RequestUrl& url) { return origin(url) + url.target; }
+
+std::optional<std::string> resolveLocation(const RequestUrl& base, std::string_view location,
+                                           std::string& cause) {
+  const auto reference = boost::urls::parse_uri_reference(location);
+  if (!reference) {
+    cause = "failed to parse Location header " + quoted(location) + ": " +
+            describeUrlFault(location);
+    return std::nullopt;
+  }
+  const std::string baseText = absoluteTarget(base);
+  const auto baseUrl = boost::urls::parse_uri(baseText);
+  boost::urls::url resolved;
+  if (!baseUrl || !boost::urls::resolve(*baseUrl, *reference, resolved)) {
+    cause = "failed to parse Location header " + quoted(location) + ": cannot resolve against " +
+            quoted(baseText);
+    return std::nullopt;
+  }
+  return std::string(resolved.buffer());
+}
+
+std::string refererText(std::string_view url) {
+  std::string_view withoutFragment = url.substr(0, url.find('#'));
+  const std::size_t schemeEnd = withoutFragment.find("://");
+  if (schemeEnd == std::string_view::npos) return std::string(withoutFragment);
+  const std::size_t authorityStart = schemeEnd + 3;
+  const std::size_t authorityEnd = withoutFragment.find_first_of("/?", authorityStart);
+  const std::string_view authority = withoutFragment.substr(
+      authorityStart,
+      authorityEnd == std::string_view::npos ? std::string_view::npos : authorityEnd - authorityStart);
+  const std::size_t at = authority.rfind('@');
+  if (at == std::string_view::npos) return std::string(withoutFragment);
+  std::string text(withoutFragment.substr(0, authorityStart));
+  text += withoutFragment.substr(authorityStart + at + 1);
+  return text;
+}
+
+}  // namespace http

@@ -1,0 +1,47 @@
+// Request URLs: splitting a URL into what the connection and the request head need, and
+// resolving a redirect's Location value against the URL of the redirected request.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace http {
+
+struct RequestUrl {
+  bool https = false;
+  /// The host without brackets: "192.0.2.10", "2001:db8::1", "example.com".
+  std::string host;
+  std::uint16_t port = 0;
+  /// The host and port as the URL writes them, without user info: the Host field.
+  std::string authority;
+  /// The path ("/" when empty) and the query: the request target.
+  std::string target;
+};
+
+/// Splits an absolute http or https URL. The host is what comes before the last colon of the
+/// authority (so "2001:db8::1:8000" is port 8000 of 2001:db8::1), or the text inside brackets;
+/// the port defaults to 80 or 443. Returns nullopt with the cause filled in when the URL cannot
+/// be requested (unsupported scheme, no host, bad port, blanks or control characters).
+std::optional<RequestUrl> splitRequestUrl(std::string_view url, std::string& cause);
+
+/// The number of a decimal port text, or 0 when the text is not a number from 1 to 65535.
+std::uint16_t parsePort(std::string_view text);
+
+/// "host:port", with an IPv6 host in brackets: "[2001:db8::1]:8000".
+std::string hostPort(std::string_view host, std::uint16_t port);
+
+/// The scheme, authority, path and query of the URL for an absolute-form request target, with
+/// an IPv6 host in brackets (proxies need them to find the port).
+std::string absoluteTarget(const RequestUrl& url);
+
+/// The Location value resolved against the URL of the redirected request, as an absolute URL;
+/// nullopt with the cause "failed to parse Location header \"...\": <fault>" when it does not parse.
+std::optional<std::string> resolveLocation(const RequestUrl& base, std::string_view location,
+                                           std::string& cause);
+
+/// The URL for a Referer field: without user info and fragment.
+std::string refererText(std::string_view url);
+
+}  // namespace http

@@ -1,0 +1,133 @@
+#include "http/url.h"
+
+#include <gtest/gtest.h>
+
+namespace http {
+namespace {
+
+TEST(SplitRequestUrl, FindsHostPortAuthorityAndTarget) {
+  const struct {
+    std::string_view url;
+    bool https;
+    std::string_view host;
+    std::uint16_t port;
+    std::string_view authority;
+    std::string_view target;
+  } cases[] = {
+      {"http://192.0.2.10:8000/instance/?hostname=web+01", false, "192.0.2.10", 8000,
+       "192.0.2.10:8000", "/instance/?hostname=web+01"},
+      // An unbracketed IPv6 address: the port follows the last colon.
+      {"http://2001:db8::1:8000/policy/", false, "2001:db8::1", 8000, "2001:db8::1:8000",
+       "/policy/"},
+      {"http://[2001:db8::1]:8000/x", false, "2001:db8::1", 8000, "[2001:db8::1]:8000", "/x"},
+      {"https://[::1]/x", true, "::1", 443, "[::1]", "/x"},
+      {"HTTPS://Example.COM", true, "Example.COM", 443, "Example.COM", "/"},
+      {"http://example.com?q=1#frag", false, "example.com", 80, "example.com", "/?q=1"},
+      {"http://user:pw@example.com:8080/a#b", false, "example.com", 8080, "example.com:8080", "/a"},
+      {"http://<nil>:8000/instance/?hostname=", false, "<nil>", 8000, "<nil>:8000",
+       "/instance/?hostname="},
+  };
+  for (const auto& c : cases) {
+    std::string cause;
+    const std::optional<RequestUrl> url = splitRequestUrl(c.url, cause);
+    ASSERT_TRUE(url) << c.url << ": " << cause;
+    EXPECT_EQ(url->https, c.https) << c.url;
+    EXPECT_EQ(url->host, c.host) << c.url;
+    EXPECT_EQ(url->port, c.port) << c.url;
+    EXPECT_EQ(url->authority, c.authority) << c.url;
+    EXPECT_EQ(url->target, c.target) << c.url;
+  }
+}
+
+TEST(SplitRequestUrl, RefusesWhatCannotBeRequested) {
+  const struct {
+    std::string_view url;
+    std::string_view cause;
+  } cases[] = {
+      {"ftp://example.com/", "unsupported protocol scheme \"ftp\""},
+      {"example.com/x", "unsupported protocol scheme \"\""},
+      {"http:///path", "no Host in request URL"},
+      {"http://:8000/", "no Host in request URL"},
+      {"http://example.com:http/", "invalid port \":http\" after host"},
+      {"http://example.com:65536/", "invalid port \":65536\" after host"},
+      {"http://[::1/", "missing ']' in host"},
+      {"http://example.com/a b", "URL contains a blank or a control character"},
+      {"http://example.com/a\r\nX-Injected: 1", "URL contains a blank or a control character"},
+  };
+  for (const auto& c : cases) {
+    std::string cause;
+    EXPECT_FALSE(splitRequestUrl(c.url, cause)) << c.url;
+    EXPECT_EQ(cause, c.cause) << c.url;
+  }
+}
+
+TEST(HostPort, BracketsIpv6Only) {
+  EXPECT_EQ(hostPort("192.0.2.10", 8000), "192.0.2.10:8000");
+  EXPECT_EQ(hostPort("2001:db8::1", 8000), "[2001:db8::1]:8000");
+  EXPECT_EQ(hostPort("example.com", 443), "example.com:443");
+}
+
+RequestUrl split(std::string_view text) {
+  std::string cause;
+  return splitRequestUrl(text, cause).value();
+}
+
+TEST(AbsoluteTarget, KeepsTheAuthorityAndBracketsIpv6) {
+  EXPECT_EQ(absoluteTarget(split("http://192.0.2.10:8000/instance/?hostname=a")),
+            "http://192.0.2.10:8000/instance/?hostname=a");
+  EXPECT_EQ(absoluteTarget(split("http://2001:db8::1:8000/policy/")),
+            "http://[2001:db8::1]:8000/policy/");
+  EXPECT_EQ(absoluteTarget(split("http://example.com?x")), "http://example.com/?x");
+}
+
+TEST(ResolveLocation, ResolvesAgainstTheRedirectedRequest) {
+  const struct {
+    std::string_view base;
+    std::string_view location;
+    std::string_view expected;
+  } cases[] = {
+      {"http://192.0.2.10:8000/instance/?hostname=a", "/next", "http://192.0.2.10:8000/next"},
+      {"http://192.0.2.10:8000/instance/?hostname=a", "next?x=1",
+       "http://192.0.2.10:8000/instance/next?x=1"},
+      {"http://192.0.2.10:8000/a/b/c", "../d", "http://192.0.2.10:8000/a/d"},
+      {"http://192.0.2.10:8000/a", "?q", "http://192.0.2.10:8000/a?q"},
+      {"http://192.0.2.10:8000/a", "//example.com/x", "http://example.com/x"},
+      {"http://192.0.2.10:8000/a", "https://example.com/secure", "https://example.com/secure"},
+      {"http://2001:db8::1:8000/instance/", "/policy/", "http://[2001:db8::1]:8000/policy/"},
+      {"http://example.com/a", "b#frag", "http://example.com/b#frag"},
+  };
+  for (const auto& c : cases) {
+    std::string cause;
+    const std::optional<std::string> resolved = resolveLocation(split(c.base), c.location, cause);
+    ASSERT_TRUE(resolved) << c.location << ": " << cause;
+    EXPECT_EQ(*resolved, c.expected) << c.base << " + " << c.location;
+  }
+}
+
+TEST(ResolveLocation, DescribesAValueThatDoesNotParse) {
+  const struct {
+    std::string_view location;
+    std::string_view cause;
+  } cases[] = {
+      {"http://exa mple.com/",
+       "failed to parse Location header \"http://exa mple.com/\": invalid character \" \" in URL"},
+      {"/%zz", "failed to parse Location header \"/%zz\": invalid URL escape \"%zz\""},
+      {"/a\"b", "failed to parse Location header \"/a\\\"b\": invalid character \"\\\"\" in URL"},
+      {"http://[::1/", "failed to parse Location header \"http://[::1/\": malformed URL"},
+  };
+  for (const auto& c : cases) {
+    std::string cause;
+    EXPECT_FALSE(resolveLocation(split("http://192.0.2.10:8000/"), c.location, cause));
+    EXPECT_EQ(cause, c.cause);
+  }
+}
+
+TEST(RefererText, DropsUserInfoAndFragment) {
+  EXPECT_EQ(refererText("http://u:p@example.com:8000/a?b#c"), "http://example.com:8000/a?b");
+  EXPECT_EQ(refererText("http://192.0.2.10:8000/instance/?hostname=a"),
+            "http://192.0.2.10:8000/instance/?hostname=a");
+  EXPECT_EQ(refererText("http://example.com/a@b"), "http://example.com/a@b");
+}
+
+}  // namespace
+}  // namespace http
