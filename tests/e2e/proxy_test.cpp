@@ -1,0 +1,121 @@
+// Proxy settings from the environment. A proxy is never used for loopback, so every test that
+// expects one runs in a network namespace where the controller is 192.0.2.10 and the proxy
+// listens on 127.0.0.1 port 3128.
+#include <gtest/gtest.h>
+
+#include "hov_run.h"
+#include "network_namespace.h"
+
+namespace e2e {
+namespace {
+
+const std::string kController = "192.0.2.10";
+const std::string kProxy = "http://127.0.0.1:3128";
+const std::string kInstanceUrl = "http://192.0.2.10:8000/instance/?hostname=web1";
+
+struct Seen {
+  Outcome controller;  // the run, and what the controller got
+  std::vector<Received> proxy;
+};
+
+Seen runWithProxy(const std::map<std::string, std::string>& environment) {
+  FakeServer proxy("127.0.0.1", 3128, {{reply(200, "OK", "via proxy|")}, {reply(200, "OK", "p")}});
+  EXPECT_EQ(proxy.error(), "");
+  Seen seen;
+  seen.controller = runAgainst(kController, {{reply(200, "OK", "direct|")}, {reply(200, "OK", "p")}},
+                               registerArgs(kController), environment);
+  seen.proxy = proxy.finish();
+  return seen;
+}
+
+TEST(Proxy, EnvironmentChoosesProxyOrDirect) {
+  HOV_RUN_IN_NETWORK_NAMESPACE();
+  struct Case {
+    std::map<std::string, std::string> environment;
+    bool viaProxy;
+  } cases[] = {
+      {{{"HTTP_PROXY", kProxy}}, true},
+      {{{"http_proxy", kProxy}}, true},
+      {{{"HTTP_PROXY", ""}, {"http_proxy", kProxy}}, true},
+      {{{"HTTP_PROXY", "127.0.0.1:3128"}}, true},
+      {{{"HTTP_PROXY", kProxy}, {"NO_PROXY", "198.51.100.1,example.com"}}, true},
+      {{{"HTTP_PROXY", kProxy}, {"NO_PROXY", "192.0.2.10"}}, false},
+      {{{"HTTP_PROXY", kProxy}, {"no_proxy", "192.0.2.10:8000"}}, false},
+      {{{"HTTP_PROXY", kProxy}, {"NO_PROXY", "192.0.2.0/24"}}, false},
+      {{{"HTTP_PROXY", kProxy}, {"NO_PROXY", "*"}}, false},
+      {{{"HTTPS_PROXY", kProxy}, {"https_proxy", kProxy}}, false},
+      {{{"REQUEST_METHOD", "GET"}}, false},
+      {{}, false},
+  };
+  for (const Case& c : cases) {
+    std::string label;
+    for (const auto& [name, value] : c.environment) label += name + "=" + value + " ";
+    SCOPED_TRACE(label);
+    Seen seen = runWithProxy(c.environment);
+    const Outcome& got = seen.controller;
+    EXPECT_EQ(got.run.status, 0) << got.run.err;
+    EXPECT_EQ(got.run.out, c.viaProxy ? "via proxy|p" : "direct|p");
+    EXPECT_EQ(seen.proxy.size(), c.viaProxy ? 2u : 0u);
+    EXPECT_EQ(got.requests.size(), c.viaProxy ? 0u : 2u);
+    if (c.viaProxy && seen.proxy.size() == 2) {
+      EXPECT_EQ(maskUserAgent(seen.proxy[0].bytes),
+                "POST " + kInstanceUrl + instanceRequest("192.0.2.10:8000", "web1").substr(
+                                             std::string("POST /instance/?hostname=web1").size()));
+      EXPECT_EQ(seen.proxy[1].target, "http://192.0.2.10:8000/policy/");
+      EXPECT_EQ(headerValue(seen.proxy[1].bytes, "Host"), "192.0.2.10:8000");
+      EXPECT_EQ(headerValue(seen.proxy[0].bytes, "Proxy-Authorization"), "");
+    }
+  }
+}
+
+TEST(Proxy, CredentialsGoToTheProxyAsBasicAuthorization) {
+  HOV_RUN_IN_NETWORK_NAMESPACE();
+  Seen seen = runWithProxy({{"HTTP_PROXY", "http://user:secret@127.0.0.1:3128"}});
+  EXPECT_EQ(seen.controller.run.status, 0) << seen.controller.run.err;
+  ASSERT_EQ(seen.proxy.size(), 2u);
+  for (const Received& request : seen.proxy)
+    EXPECT_EQ(headerValue(request.bytes, "Proxy-Authorization"), "Basic dXNlcjpzZWNyZXQ=");
+}
+
+TEST(Proxy, UnreachableProxyIsAProxyconnectErrorWithoutCredentials) {
+  HOV_RUN_IN_NETWORK_NAMESPACE();
+  Outcome got = runAgainst(kController, {}, registerArgs(kController),
+                           {{"HTTP_PROXY", "http://user:secret@127.0.0.1:3129"}});
+  EXPECT_EQ(got.run.status, 1);
+  EXPECT_EQ(got.run.out, "");
+  EXPECT_TRUE(isFatalLogLine(got.run.err, "Post \"" + kInstanceUrl +
+                                              "\": proxyconnect tcp: dial tcp 127.0.0.1:3129: "
+                                              "connect: connection refused"));
+  EXPECT_EQ(got.run.err.find("secret"), std::string::npos);
+  EXPECT_TRUE(got.requests.empty());
+}
+
+// Under CGI (REQUEST_METHOD set) a proxy taken from the environment could have been planted by
+// the client through a "Proxy:" request header, so the setting is refused and nothing is sent.
+TEST(Proxy, RefusedUnderCgi) {
+  HOV_RUN_IN_NETWORK_NAMESPACE();
+  Seen seen = runWithProxy({{"HTTP_PROXY", kProxy}, {"REQUEST_METHOD", "POST"}});
+  const ProgramResult& run = seen.controller.run;
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  const std::string prefix = "Post \"" + kInstanceUrl + "\": ";
+  ASSERT_GT(run.err.size(), 20 + prefix.size()) << run.err;
+  EXPECT_EQ(run.err.substr(20, prefix.size()), prefix) << run.err;
+  EXPECT_TRUE(seen.proxy.empty());
+  EXPECT_TRUE(seen.controller.requests.empty());
+}
+
+// Loopback controllers are reached directly whatever the proxy settings; no namespace needed.
+TEST(Proxy, LoopbackIsNeverProxied) {
+  const std::string a = loopback(50);
+  FakeServer proxy(loopback(51), 3128, {{reply(200, "OK", "via proxy|")}, {reply(200, "OK", "p")}});
+  ASSERT_EQ(proxy.error(), "");
+  Outcome got = runAgainst(a, {{reply(200, "OK", "direct|")}, {reply(200, "OK", "p")}},
+                           registerArgs(a), {{"HTTP_PROXY", "http://" + loopback(51) + ":3128"}});
+  EXPECT_EQ(got.run.status, 0) << got.run.err;
+  EXPECT_EQ(got.run.out, "direct|p");
+  EXPECT_TRUE(proxy.finish().empty());
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,101 @@
+// Following redirects from the controller.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "hov_run.h"
+
+namespace e2e {
+namespace {
+
+const std::string kForm = "copies=3&freq=0+2+%2A+%2A+%2A&hostname=web1&tool=tar";
+
+TEST(Redirects, SeeOtherCodesTurnTheInstanceRequestIntoAGet) {
+  const std::string a = loopback(30);
+  for (int code : {301, 302, 303}) {
+    SCOPED_TRACE(code);
+    Outcome got = runAgainst(a,
+                             {{reply(code, "Moved", "ignored", {"Location: /moved?x=1"})},
+                              {reply(200, "OK", "moved\n")},
+                              {reply(200, "OK", "policy\n")}},
+                             registerArgs(a));
+    EXPECT_EQ(got.run.status, 0) << got.run.err;
+    EXPECT_EQ(got.run.out, "moved\npolicy\n");
+    ASSERT_EQ(got.requests.size(), 3u);
+    const std::string& follow = got.requests[1].bytes;
+    EXPECT_EQ(follow.substr(0, follow.find("\r\n")), "GET /moved?x=1 HTTP/1.1");
+    EXPECT_EQ(headerValue(follow, "Host"), a + ":8000");
+    EXPECT_EQ(headerValue(follow, "Content-Length"), "");
+    EXPECT_EQ(headerValue(follow, "Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(headerValue(follow, "Referer"), "http://" + a + ":8000/instance/?hostname=web1");
+    EXPECT_EQ(headerValue(follow, "Accept-Encoding"), "gzip");
+    EXPECT_EQ(got.requests[1].body, "");
+    EXPECT_EQ(got.requests[2].target, "/policy/");
+  }
+}
+
+TEST(Redirects, TemporaryAndPermanentRedirectsRepeatThePost) {
+  const std::string a = loopback(31);
+  for (int code : {307, 308}) {
+    SCOPED_TRACE(code);
+    Outcome got = runAgainst(a,
+                             {{reply(code, "Redirect", "", {"Location: /instance/v2?hostname=web1"})},
+                              {reply(200, "OK", "i")},
+                              {reply(code, "Redirect", "", {"Location: http://" + a + ":8000/policy/v2"})},
+                              {reply(200, "OK", "p")}},
+                             registerArgs(a));
+    EXPECT_EQ(got.run.status, 0) << got.run.err;
+    EXPECT_EQ(got.run.out, "ip");
+    ASSERT_EQ(got.requests.size(), 4u);
+    const Received& instance = got.requests[1];
+    EXPECT_EQ(instance.method, "POST");
+    EXPECT_EQ(instance.target, "/instance/v2?hostname=web1");
+    EXPECT_EQ(headerValue(instance.bytes, "Content-Length"), "0");
+    EXPECT_EQ(headerValue(instance.bytes, "Referer"), "http://" + a + ":8000/instance/?hostname=web1");
+    const Received& policy = got.requests[3];
+    EXPECT_EQ(policy.method, "POST");
+    EXPECT_EQ(policy.target, "/policy/v2");
+    EXPECT_EQ(policy.body, kForm);
+    EXPECT_EQ(headerValue(policy.bytes, "Content-Length"), std::to_string(kForm.size()));
+    EXPECT_EQ(headerValue(policy.bytes, "Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(headerValue(policy.bytes, "Referer"), "http://" + a + ":8000/policy/");
+  }
+}
+
+// Ten requests at most: nine redirects are followed, a tenth redirect ends the exchange.
+TEST(Redirects, StopAfterTenRequests) {
+  const std::string a = loopback(32);
+  const Step loop{reply(302, "Found", "", {"Location: /instance/loop"})};
+
+  std::vector<Step> nine(9, loop);
+  nine.push_back({reply(200, "OK", "i")});
+  nine.push_back({reply(200, "OK", "p")});
+  Outcome ok = runAgainst(a, nine, registerArgs(a));
+  EXPECT_EQ(ok.run.status, 0) << ok.run.err;
+  EXPECT_EQ(ok.run.out, "ip");
+
+  Outcome stopped = runAgainst(a, std::vector<Step>(12, loop), registerArgs(a));
+  EXPECT_EQ(stopped.run.status, 1);
+  EXPECT_EQ(stopped.run.out, "");
+  EXPECT_EQ(stopped.requests.size(), 10u);
+  EXPECT_TRUE(isFatalLogLine(stopped.run.err, "Post \"/instance/loop\": stopped after 10 redirects"));
+}
+
+TEST(Redirects, UnparsableLocationFailsTheExchange) {
+  const std::string a = loopback(33);
+  Outcome got =
+      runAgainst(a, {{reply(302, "Found", "", {"Location: http://[::1"})}}, registerArgs(a));
+  EXPECT_EQ(got.run.status, 1);
+  EXPECT_EQ(got.run.out, "");
+  EXPECT_EQ(got.requests.size(), 1u);
+  const std::string prefix = "Post \"http://" + a +
+                             ":8000/instance/?hostname=web1\": failed to parse Location header "
+                             "\"http://[::1\": ";
+  ASSERT_GT(got.run.err.size(), 20 + prefix.size()) << got.run.err;
+  EXPECT_EQ(got.run.err.substr(20, prefix.size()), prefix) << got.run.err;
+  EXPECT_TRUE(isFatalLogLine(got.run.err, got.run.err.substr(20)));  // the time stamp
+  EXPECT_EQ(std::count(got.run.err.begin(), got.run.err.end(), '\n'), 1) << got.run.err;
+}
+
+}  // namespace
+}  // namespace e2e

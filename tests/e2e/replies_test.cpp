@@ -1,0 +1,71 @@
+// What the program prints and how it ends for each kind of reply from the controller.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "hov_run.h"
+
+namespace e2e {
+namespace {
+
+struct ReplyCase {
+  std::string name;
+  std::vector<Step> script;
+  std::string out;
+  std::string failure;  // message of the fatal log line; empty for success
+  std::size_t requests;
+};
+
+TEST(Replies, StatusDecidesSuccessAndBodiesAreWrittenUnchanged) {
+  const std::string a = loopback(10);
+  const ReplyCase cases[] = {
+      {"two bodies", {{reply(200, "OK", "one\n")}, {reply(201, "Created", "two\n")}}, "one\ntwo\n",
+       "", 2},
+      {"bodies run together", {{reply(200, "OK", "one")}, {reply(200, "OK", "two")}}, "onetwo", "",
+       2},
+      {"binary body", {{reply(200, "OK", std::string("\0\xff\r\n", 4))}, {reply(200, "OK", "")}},
+       std::string("\0\xff\r\n", 4), "", 2},
+      {"204 without body", {{"HTTP/1.1 204 No Content\r\n\r\n"}, {reply(200, "OK", "p")}}, "p", "",
+       2},
+      {"299 succeeds", {{reply(299, "Odd", "i")}, {reply(299, "Odd", "p")}}, "ip", "", 2},
+      {"300 fails and is not followed",
+       {{reply(300, "Multiple Choices", "pick", {"Location: /instance/b"})}}, "",
+       "Response failed with status code: 300 and\nbody: pick\n", 1},
+      {"304 has no body", {{"HTTP/1.1 304 Not Modified\r\n\r\n"}}, "",
+       "Response failed with status code: 304 and\nbody: \n", 1},
+      {"404 body without line feed", {{reply(404, "Not Found", "Not found")}}, "",
+       "Response failed with status code: 404 and\nbody: Not found\n", 1},
+      {"500 body ending in a line feed", {{reply(500, "Internal Server Error", "oops\n")}}, "",
+       "Response failed with status code: 500 and\nbody: oops\n\n", 1},
+      {"redirect without Location is a failed reply", {{reply(302, "Found", "x")}}, "",
+       "Response failed with status code: 302 and\nbody: x\n", 1},
+      {"failed policy keeps the instance reply",
+       {{reply(200, "OK", "registered\n")}, {reply(503, "Unavailable", "busy")}}, "registered\n",
+       "Response failed with status code: 503 and\nbody: busy\n", 2},
+  };
+  for (const ReplyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome got = runAgainst(a, c.script, registerArgs(a));
+    EXPECT_EQ(got.run.out, c.out);
+    EXPECT_EQ(got.requests.size(), c.requests);
+    if (c.failure.empty()) {
+      EXPECT_EQ(got.run.status, 0);
+      EXPECT_EQ(got.run.err, "");
+    } else {
+      EXPECT_EQ(got.run.status, 1);
+      EXPECT_TRUE(isFatalLogLine(got.run.err, c.failure));
+    }
+  }
+}
+
+// The 404 log line, spelled out: two lines on standard error, the first with the time stamp.
+TEST(Replies, NotFoundLogLineHasTwoLines) {
+  const std::string a = loopback(11);
+  Outcome got = runAgainst(a, {{reply(404, "Not Found", "Not found")}}, registerArgs(a));
+  EXPECT_EQ(got.run.status, 1);
+  EXPECT_THAT(got.run.err,
+              ::testing::MatchesRegex("[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} "
+                                      "Response failed with status code: 404 and\nbody: Not found\n"));
+}
+
+}  // namespace
+}  // namespace e2e
