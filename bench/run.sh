@@ -90,18 +90,20 @@ for name in "${names[@]}"; do
 done
 echo
 c=$(mean c_hello)
+line() { printf '%-9s %-36s %6s  (target %s: %s)\n' "$@"; }
 help_ratio=$(ratio "$(mean hov_help)" "$c")
-echo "start-up   hov --help / static C:          $help_ratio  (target <= 1.15: $(verdict "$help_ratio" 1.15))"
+line start-up 'hov --help / static C' "$help_ratio" '<= 1.15' "$(verdict "$help_ratio" 1.15)"
 if [[ -n "${peak[hov_complete]:-}" ]]; then
   complete_ratio=$(ratio "$(mean hov_complete)" "$c")
-  echo "start-up   hov __complete \"\" / static C:   $complete_ratio  (target <= 1.15: $(verdict "$complete_ratio" 1.15))"
+  line start-up 'hov __complete "" / static C' "$complete_ratio" '<= 1.15' \
+    "$(verdict "$complete_ratio" 1.15)"
 else
-  echo "start-up   hov __complete \"\": not in this build"
+  echo 'start-up  hov __complete "": not in this build'
 fi
 register_ratio=$(ratio "$(mean hov_register)" "$(mean curl_register)")
-echo "register   hov / curl (two POSTs):          $register_ratio  (target <= 0.20: $(verdict "$register_ratio" 0.20))"
+line register 'hov / curl, two POSTs' "$register_ratio" '<= 0.20' "$(verdict "$register_ratio" 0.20)"
 for name in "${names[@]}"; do
   [[ "$name" == hov_* ]] || continue
   mib=$(awk -v k="${peak[$name]}" 'BEGIN { printf "%.2f", k / 1024 }')
-  echo "memory     $name peak RSS:        $mib MiB  (target < 4 MiB: $(verdict "$mib" 3.999))"
+  line memory "$name peak RSS (MiB)" "$mib" '< 4' "$(verdict "$mib" 3.999)"
 done
