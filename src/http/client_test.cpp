@@ -1,0 +1,310 @@
+#include "http/client.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <thread>
+
+#include "http/request_head.h"
+#include "http/test_helpers.h"
+#include "http/test_server.h"
+
+namespace http {
+namespace {
+
+using testing::Answer;
+using testing::SeenRequest;
+using testing::TestServer;
+
+constexpr std::string_view kForm = "application/x-www-form-urlencoded";
+
+ClientOptions withEnvironment(std::map<std::string, std::string> variables) {
+  ClientOptions options;
+  options.environment = [variables = std::move(variables)](
+                            const std::string& name) -> std::optional<std::string> {
+    const auto found = variables.find(name);
+    if (found == variables.end()) return std::nullopt;
+    return found->second;
+  };
+  return options;
+}
+
+std::string ua() { return "User-Agent: " + std::string(userAgent()) + "\r\n"; }
+
+std::string base(const TestServer& server) {
+  return "http://127.0.0.1:" + std::to_string(server.port());
+}
+
+Answer ok(std::string body) {
+  return {"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body};
+}
+
+// A port on loopback where nothing listens.
+int closedPort() {
+  TestServer server([](const SeenRequest&, int) { return Answer{}; });
+  return server.port();
+}
+
+// Polls until the condition holds, for at most five seconds.
+bool eventually(const std::function<bool()>& condition) {
+  for (int i = 0; i < 500; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return condition();
+}
+
+TEST(Client, SendsBothExchangesOverOneConnection) {
+  TestServer server([](const SeenRequest&, int index) {
+    return index == 0 ? ok("instance reply\n") : ok("policy reply");
+  });
+  ASSERT_TRUE(server.ok());
+  Client client(withEnvironment({}));
+  const std::string host = "127.0.0.1:" + std::to_string(server.port());
+
+  const PostResult first =
+      client.post(base(server) + "/instance/?hostname=web+01", kForm, std::nullopt);
+  ASSERT_TRUE(first.reply) << first.error;
+  EXPECT_EQ(first.reply->status, 200);
+  EXPECT_EQ(first.reply->body, "instance reply\n");
+
+  const std::string form = "copies=3&freq=0+2+%2A+%2A+%2A&hostname=web+01&tool=tar";
+  const PostResult second = client.post(base(server) + "/policy/", kForm, form);
+  ASSERT_TRUE(second.reply) << second.error;
+  EXPECT_EQ(second.reply->body, "policy reply");
+
+  const std::vector<SeenRequest> seen = server.requests();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].bytes, "POST /instance/?hostname=web+01 HTTP/1.1\r\nHost: " + host + "\r\n" +
+                               ua() +
+                               "Content-Length: 0\r\n"
+                               "Content-Type: application/x-www-form-urlencoded\r\n"
+                               "Accept-Encoding: gzip\r\n\r\n");
+  EXPECT_EQ(seen[1].bytes, "POST /policy/ HTTP/1.1\r\nHost: " + host + "\r\n" + ua() +
+                               "Content-Length: 54\r\n"
+                               "Content-Type: application/x-www-form-urlencoded\r\n"
+                               "Accept-Encoding: gzip\r\n\r\n" + form);
+  EXPECT_EQ(seen[1].connection, 0) << "the second request reuses the first connection";
+}
+
+TEST(Client, OpensANewConnectionWhenTheFirstCannotBeReused) {
+  const struct {
+    const char* name;
+    Answer first;
+  } cases[] = {
+      {"reply asks to close",
+       {"HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 1\r\n\r\na", true}},
+      {"reply read until close", {"HTTP/1.1 200 OK\r\n\r\nuntil close", true}},
+      {"HTTP/1.0 reply", {"HTTP/1.0 200 OK\r\nContent-Length: 1\r\n\r\na", true}},
+      // The server closes a connection it had not announced to close: the client finds it
+      // closed before writing, and sends the request once, on a new connection.
+      {"closed while idle", {"HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\na", true}},
+  };
+  for (const auto& c : cases) {
+    TestServer server([&](const SeenRequest&, int index) { return index == 0 ? c.first : ok("b"); });
+    ASSERT_TRUE(server.ok());
+    Client client(withEnvironment({}));
+    const PostResult first = client.post(base(server) + "/instance/", kForm, std::nullopt);
+    ASSERT_TRUE(first.reply) << c.name << ": " << first.error;
+    ASSERT_TRUE(eventually([&] { return server.closedCount() == 1; })) << c.name;
+    const PostResult second = client.post(base(server) + "/policy/", kForm, "x=1");
+    ASSERT_TRUE(second.reply) << c.name << ": " << second.error;
+    EXPECT_EQ(second.reply->body, "b") << c.name;
+    const std::vector<SeenRequest> seen = server.requests();
+    ASSERT_EQ(seen.size(), 2u) << c.name << ": nothing is sent twice";
+    EXPECT_EQ(seen[1].connection, 1) << c.name;
+  }
+}
+
+TEST(Client, SkipsInterimRepliesAndDecodesGzip) {
+  const std::string zipped = testing::gzipped("decoded body");
+  TestServer server([&](const SeenRequest&, int) {
+    return Answer{"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\ncontent-encoding: GZIP\r\n"
+                  "Content-Length: " + std::to_string(zipped.size()) + "\r\n\r\n" + zipped};
+  });
+  Client client(withEnvironment({}));
+  const PostResult result = client.post(base(server) + "/instance/", kForm, std::nullopt);
+  ASSERT_TRUE(result.reply) << result.error;
+  EXPECT_EQ(result.reply->status, 201);
+  EXPECT_EQ(result.reply->body, "decoded body");
+}
+
+TEST(Client, FollowsRedirects) {
+  const struct {
+    const char* name;
+    int status;
+    std::string followUp;  // the request line and Content-Length part expected
+  } cases[] = {
+      {"301 becomes GET", 301, "GET /policy/next?a=1 HTTP/1.1\r\n"},
+      {"302 becomes GET", 302, "GET /policy/next?a=1 HTTP/1.1\r\n"},
+      {"303 becomes GET", 303, "GET /policy/next?a=1 HTTP/1.1\r\n"},
+      {"307 keeps POST and body", 307, "POST /policy/next?a=1 HTTP/1.1\r\n"},
+      {"308 keeps POST and body", 308, "POST /policy/next?a=1 HTTP/1.1\r\n"},
+  };
+  for (const auto& c : cases) {
+    TestServer server([&](const SeenRequest&, int index) {
+      if (index == 0)
+        return Answer{"HTTP/1.1 " + std::to_string(c.status) +
+                      " Moved\r\nLocation: next?a=1\r\nContent-Length: 4\r\n\r\nmove"};
+      return ok("landed");
+    });
+    Client client(withEnvironment({}));
+    const std::string host = "127.0.0.1:" + std::to_string(server.port());
+    const PostResult result = client.post(base(server) + "/policy/x", kForm, "k=v");
+    ASSERT_TRUE(result.reply) << c.name << ": " << result.error;
+    EXPECT_EQ(result.reply->body, "landed") << c.name;
+    const std::vector<SeenRequest> seen = server.requests();
+    ASSERT_EQ(seen.size(), 2u) << c.name;
+    const bool keepsBody = c.status == 307 || c.status == 308;
+    EXPECT_EQ(seen[1].bytes, c.followUp + "Host: " + host + "\r\n" + ua() +
+                                 (keepsBody ? "Content-Length: 3\r\n" : "") +
+                                 "Content-Type: application/x-www-form-urlencoded\r\n"
+                                 "Referer: " + base(server) + "/policy/x\r\n"
+                                 "Accept-Encoding: gzip\r\n\r\n" + (keepsBody ? "k=v" : ""))
+        << c.name;
+    EXPECT_EQ(seen[1].connection, 0) << c.name;
+  }
+}
+
+TEST(Client, RedirectFailuresNameTheRightUrl) {
+  TestServer loop([](const SeenRequest&, int index) {
+    return Answer{"HTTP/1.1 302 Found\r\nLocation: /again/" + std::to_string(index + 1) +
+                  "\r\nContent-Length: 0\r\n\r\n"};
+  });
+  TestServer bad([](const SeenRequest&, int) {
+    return Answer{"HTTP/1.1 301 Moved\r\nLocation: http://bad host/\r\nContent-Length: 0\r\n\r\n"};
+  });
+  TestServer ftp([](const SeenRequest&, int) {
+    return Answer{"HTTP/1.1 302 Found\r\nLocation: ftp://127.0.0.1/file\r\nContent-Length: 0\r\n\r\n"};
+  });
+  // A redirect reply without Location, and other 3xx replies, are the exchange's reply.
+  TestServer plain([](const SeenRequest&, int index) {
+    return Answer{index == 0 ? "HTTP/1.1 302 Found\r\nContent-Length: 1\r\n\r\nx"
+                             : "HTTP/1.1 300 Choices\r\nLocation: /x\r\nContent-Length: 1\r\n\r\ny"};
+  });
+  Client client(withEnvironment({}));
+
+  const PostResult looped = client.post(base(loop) + "/instance/", kForm, std::nullopt);
+  EXPECT_FALSE(looped.reply);
+  EXPECT_EQ(looped.error, "Post \"/again/10\": stopped after 10 redirects");
+  EXPECT_EQ(loop.requests().size(), 10u);
+
+  const PostResult unparsable = client.post(base(bad) + "/policy/", kForm, "a=b");
+  EXPECT_EQ(unparsable.error, "Post \"" + base(bad) +
+                                  "/policy/\": failed to parse Location header "
+                                  "\"http://bad host/\": invalid character \" \" in URL");
+
+  const PostResult scheme = client.post(base(ftp) + "/policy/", kForm, "a=b");
+  EXPECT_EQ(scheme.error, "Post \"ftp://127.0.0.1/file\": unsupported protocol scheme \"ftp\"");
+
+  const PostResult noLocation = client.post(base(plain) + "/a", kForm, std::nullopt);
+  ASSERT_TRUE(noLocation.reply) << noLocation.error;
+  EXPECT_EQ(noLocation.reply->status, 302);
+  const PostResult multipleChoices = client.post(base(plain) + "/b", kForm, std::nullopt);
+  ASSERT_TRUE(multipleChoices.reply) << multipleChoices.error;
+  EXPECT_EQ(multipleChoices.reply->status, 300);
+}
+
+TEST(Client, ReportsDialAndReplyFailures) {
+  TestServer silent([](const SeenRequest&, int) { return Answer{"", true}; });
+  TestServer garbage([](const SeenRequest&, int) { return Answer{"HTTP/9 nonsense\r\n\r\n", true}; });
+  Client client(withEnvironment({}));
+  const int port = closedPort();
+  const std::string refused = "http://127.0.0.1:" + std::to_string(port) + "/instance/?hostname=a";
+  EXPECT_EQ(client.post(refused, kForm, std::nullopt).error,
+            "Post \"" + refused + "\": dial tcp 127.0.0.1:" + std::to_string(port) +
+                ": connect: connection refused");
+
+  EXPECT_EQ(client.post("http://<nil>:8000/instance/?hostname=a", kForm, std::nullopt).error,
+            "Post \"http://<nil>:8000/instance/?hostname=a\": dial tcp: lookup <nil>: no such host");
+
+  EXPECT_EQ(client.post(base(silent) + "/x", kForm, std::nullopt).error,
+            "Post \"" + base(silent) + "/x\": unexpected EOF");
+
+  EXPECT_EQ(client.post(base(garbage) + "/x", kForm, std::nullopt).error,
+            "Post \"" + base(garbage) + "/x\": malformed HTTP response");
+}
+
+TEST(Client, ReachesUnbracketedIpv6Hosts) {
+  TestServer server([](const SeenRequest&, int) { return ok("six"); }, "::1");
+  if (!server.ok()) GTEST_SKIP() << "no IPv6 loopback here";
+  Client client(withEnvironment({}));
+  const std::string url = "http://::1:" + std::to_string(server.port()) + "/instance/";
+  const PostResult result = client.post(url, kForm, std::nullopt);
+  ASSERT_TRUE(result.reply) << result.error;
+  EXPECT_EQ(result.reply->body, "six");
+  const std::vector<SeenRequest> seen = server.requests();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(seen[0].bytes.starts_with("POST /instance/ HTTP/1.1\r\nHost: ::1:" +
+                                        std::to_string(server.port()) + "\r\n"))
+      << seen[0].bytes;
+
+  const int port = closedPort();
+  EXPECT_EQ(client.post("http://::1:" + std::to_string(port) + "/x", kForm, std::nullopt).error,
+            "Post \"http://::1:" + std::to_string(port) + "/x\": dial tcp [::1]:" +
+                std::to_string(port) + ": connect: connection refused");
+}
+
+TEST(Client, SendsHttpRequestsThroughTheProxy) {
+  // The proxy answers itself; nothing goes to the documentation address in the URL.
+  TestServer proxy([](const SeenRequest&, int) { return ok("via proxy"); });
+  Client client(withEnvironment(
+      {{"HTTP_PROXY", "http://us%40er:s3cret@127.0.0.1:" + std::to_string(proxy.port())}}));
+  const PostResult result =
+      client.post("http://192.0.2.10:8000/instance/?hostname=a", kForm, std::nullopt);
+  ASSERT_TRUE(result.reply) << result.error;
+  EXPECT_EQ(result.reply->body, "via proxy");
+  const std::vector<SeenRequest> seen = proxy.requests();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].bytes,
+            "POST http://192.0.2.10:8000/instance/?hostname=a HTTP/1.1\r\nHost: 192.0.2.10:8000\r\n" +
+                ua() +
+                "Content-Length: 0\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                "Proxy-Authorization: Basic dXNAZXI6czNjcmV0\r\nAccept-Encoding: gzip\r\n\r\n");
+}
+
+TEST(Client, ProxyFailuresNeverShowCredentials) {
+  const int port = closedPort();
+  Client client(withEnvironment(
+      {{"HTTP_PROXY", "http://user:s3cret@127.0.0.1:" + std::to_string(port)}}));
+  const PostResult result = client.post("http://192.0.2.10:8000/policy/", kForm, "a=b");
+  EXPECT_EQ(result.error, "Post \"http://192.0.2.10:8000/policy/\": proxyconnect tcp: dial tcp "
+                          "127.0.0.1:" + std::to_string(port) + ": connect: connection refused");
+  EXPECT_EQ(result.error.find("s3cret"), std::string::npos);
+
+  Client cgi(withEnvironment({{"HTTP_PROXY", "127.0.0.1:3128"}, {"REQUEST_METHOD", "GET"}}));
+  EXPECT_EQ(cgi.post("http://192.0.2.10:8000/policy/", kForm, "a=b").error,
+            "Post \"http://192.0.2.10:8000/policy/\": refusing to use the HTTP_PROXY setting "
+            "when REQUEST_METHOD is set (CGI)");
+}
+
+TEST(Client, GivesUpOpeningAConnectionAfterTheDialTimeout) {
+  // A listener that never accepts, with its queue filled: further connection attempts get no
+  // answer at all.
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+  ASSERT_EQ(::listen(listener, 0), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  std::vector<int> fillers;
+  for (int i = 0; i < 4; ++i) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&address), length);
+    fillers.push_back(fd);
+  }
+  ClientOptions options = withEnvironment({});
+  options.dialTimeout = std::chrono::milliseconds(300);
+  Client client(std::move(options));
+  const std::string port = std::to_string(ntohs(address.sin_port));
+  EXPECT_EQ(client.post("http://127.0.0.1:" + port + "/x", kForm, std::nullopt).error,
+            "Post \"http://127.0.0.1:" + port + "/x\": dial tcp 127.0.0.1:" + port + ": i/o timeout");
+  for (int fd : fillers) ::close(fd);
+  ::close(listener);
+}
+
+}  // namespace
+}  // namespace http
