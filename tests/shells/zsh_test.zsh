@@ -32,12 +32,13 @@ read_screen() {
     done
 }
 
-# Sends ^T and waits (bounded) until the widget has written the line to $dump.
+# Sends ^T and waits until the widget has written the line to $dump: at most 30 seconds, for a
+# machine busy with other builds.
 dump_line() {
     rm -f $dump
     zpty -w -n zsh $'\x14'
     integer tries
-    for ((tries = 0; tries < 500; tries++)); do
+    for ((tries = 0; tries < 1500; tries++)); do
         read_screen
         [[ -e $dump ]] && return 0
         sleep 0.02
