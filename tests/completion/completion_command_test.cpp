@@ -1,0 +1,193 @@
+// `hov completion` and its shell subcommands: help texts, argument errors, and the script output.
+#include <gtest/gtest.h>
+
+#include "run_program.h"
+
+namespace {
+
+using testsupport::hovBinary;
+using testsupport::runProgram;
+
+const std::string kCompletionHelp =
+    "Generate the autocompletion script for hov for the specified shell.\n"
+    "See each sub-command's help for details on how to use the generated script.\n"
+    "\n"
+    "Usage:\n"
+    "  hov completion [command]\n"
+    "\n"
+    "Available Commands:\n"
+    "  bash        Generate the autocompletion script for bash\n"
+    "  fish        Generate the autocompletion script for fish\n"
+    "  powershell  Generate the autocompletion script for powershell\n"
+    "  zsh         Generate the autocompletion script for zsh\n"
+    "\n"
+    "Flags:\n"
+    "  -h, --help   help for completion\n"
+    "\n"
+    "Use \"hov completion [command] --help\" for more information about a command.\n";
+
+std::string shellFlags(const std::string& shell) {
+  return "Flags:\n"
+         "  -h, --help              help for " + shell + "\n"
+         "      --no-descriptions   disable completion descriptions\n";
+}
+
+const std::string kBashUsage = "Usage:\n  hov completion bash\n\n" + shellFlags("bash");
+
+const std::string kBashHelp =
+    "Generate the autocompletion script for the bash shell.\n"
+    "\n"
+    "The script needs the 'bash-completion' package. If your system does not have it yet,\n"
+    "install it with the package manager of your operating system.\n"
+    "\n"
+    "To load completions in your current shell session:\n"
+    "\n"
+    "\tsource <(hov completion bash)\n"
+    "\n"
+    "To load completions for every new session, execute once:\n"
+    "\n"
+    "#### Linux:\n"
+    "\n"
+    "\thov completion bash > /etc/bash_completion.d/hov\n"
+    "\n"
+    "#### macOS:\n"
+    "\n"
+    "\thov completion bash > $(brew --prefix)/etc/bash_completion.d/hov\n"
+    "\n"
+    "You will need to start a new shell for this setup to take effect.\n"
+    "\n" + kBashUsage;
+
+const std::string kZshHelp =
+    "Generate the autocompletion script for the zsh shell.\n"
+    "\n"
+    "The script works only once zsh's completion system is switched on. If it is not on in\n"
+    "your setup yet, switch it on by running this once:\n"
+    "\n"
+    "\techo \"autoload -U compinit; compinit\" >> ~/.zshrc\n"
+    "\n"
+    "To load completions in your current shell session:\n"
+    "\n"
+    "\tsource <(hov completion zsh)\n"
+    "\n"
+    "To load completions for every new session, execute once:\n"
+    "\n"
+    "#### Linux:\n"
+    "\n"
+    "\thov completion zsh > \"${fpath[1]}/_hov\"\n"
+    "\n"
+    "#### macOS:\n"
+    "\n"
+    "\thov completion zsh > $(brew --prefix)/share/zsh/site-functions/_hov\n"
+    "\n"
+    "You will need to start a new shell for this setup to take effect.\n"
+    "\n"
+    "Usage:\n"
+    "  hov completion zsh [flags]\n"
+    "\n" + shellFlags("zsh");
+
+const std::string kFishHelp =
+    "Generate the autocompletion script for the fish shell.\n"
+    "\n"
+    "To load completions in your current shell session:\n"
+    "\n"
+    "\thov completion fish | source\n"
+    "\n"
+    "To load completions for every new session, execute once:\n"
+    "\n"
+    "\thov completion fish > ~/.config/fish/completions/hov.fish\n"
+    "\n"
+    "You will need to start a new shell for this setup to take effect.\n"
+    "\n"
+    "Usage:\n"
+    "  hov completion fish [flags]\n"
+    "\n" + shellFlags("fish");
+
+const std::string kPowershellHelp =
+    "Generate the autocompletion script for powershell.\n"
+    "\n"
+    "To load completions in your current shell session:\n"
+    "\n"
+    "\thov completion powershell | Out-String | Invoke-Expression\n"
+    "\n"
+    "To have completions in every new session as well, add the output of the command above\n"
+    "to your PowerShell profile.\n"
+    "\n"
+    "Usage:\n"
+    "  hov completion powershell [flags]\n"
+    "\n" + shellFlags("powershell");
+
+struct Case {
+  std::vector<std::string> args;
+  std::string out;
+  std::string err;
+  int status;
+};
+
+class CompletionCommand : public testing::TestWithParam<Case> {};
+
+TEST_P(CompletionCommand, WritesExactStreamsAndStatus) {
+  const Case& c = GetParam();
+  auto result = runProgram(hovBinary(), c.args);
+  EXPECT_EQ(result.out, c.out);
+  EXPECT_EQ(result.err, c.err);
+  EXPECT_EQ(result.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Help, CompletionCommand, testing::Values(
+    Case{{"completion"}, kCompletionHelp, "", 0},
+    Case{{"completion", "--help"}, kCompletionHelp, "", 0},
+    Case{{"help", "completion"}, kCompletionHelp, "", 0},
+    // A command without an action shows its help before its arguments are looked at.
+    Case{{"completion", "extra"}, kCompletionHelp, "", 0},
+    Case{{"completion", "bash", "--help"}, kBashHelp, "", 0},
+    Case{{"help", "completion", "bash"}, kBashHelp, "", 0},
+    Case{{"completion", "bash", "-h", "extra"}, kBashHelp, "", 0},
+    Case{{"completion", "zsh", "-h"}, kZshHelp, "", 0},
+    Case{{"completion", "fish", "--help"}, kFishHelp, "", 0},
+    Case{{"completion", "powershell", "--help"}, kPowershellHelp, "", 0}));
+
+INSTANTIATE_TEST_SUITE_P(Errors, CompletionCommand, testing::Values(
+    Case{{"completion", "bash", "extra"}, "",
+         "Error: unknown command \"extra\" for \"hov completion bash\"\n" + kBashUsage + "\n", 1},
+    Case{{"completion", "zsh", "a", "b"}, "",
+         "Error: unknown command \"a\" for \"hov completion zsh\"\n"
+         "Usage:\n  hov completion zsh [flags]\n\n" + shellFlags("zsh") + "\n", 1},
+    Case{{"completion", "fish", "--no-descriptions=maybe"}, "",
+         "Error: invalid argument \"maybe\" for \"--no-descriptions\" flag: "
+         "parseBool: parsing \"maybe\": invalid syntax\n"
+         "Usage:\n  hov completion fish [flags]\n\n" + shellFlags("fish") + "\n", 1}));
+
+// Each shell gets its own script; --no-descriptions makes it ask for answers without them.
+TEST(CompletionScript, RequestsDescriptionsUnlessTurnedOff) {
+  for (const char* shell : {"bash", "zsh", "fish", "powershell"}) {
+    auto withDescriptions = runProgram(hovBinary(), {"completion", shell});
+    EXPECT_EQ(withDescriptions.status, 0) << shell;
+    EXPECT_EQ(withDescriptions.err, "") << shell;
+    EXPECT_NE(withDescriptions.out.find("__complete"), std::string::npos) << shell;
+    EXPECT_EQ(withDescriptions.out.find("__completeNoDesc"), std::string::npos) << shell;
+    EXPECT_EQ(withDescriptions.out.find('\r'), std::string::npos) << shell;
+
+    auto withoutDescriptions = runProgram(hovBinary(), {"completion", shell, "--no-descriptions"});
+    EXPECT_EQ(withoutDescriptions.status, 0) << shell;
+    EXPECT_EQ(withoutDescriptions.err, "") << shell;
+    EXPECT_NE(withoutDescriptions.out.find("__completeNoDesc"), std::string::npos) << shell;
+  }
+}
+
+TEST(CompletionScript, ScriptsDifferPerShell) {
+  auto bash = runProgram(hovBinary(), {"completion", "bash"});
+  auto zsh = runProgram(hovBinary(), {"completion", "zsh"});
+  EXPECT_NE(bash.out, zsh.out);
+  EXPECT_NE(zsh.out.find("#compdef hov"), std::string::npos);
+}
+
+// A script that cannot be written is the command's error.
+TEST(CompletionScript, WriteFailureIsReported) {
+  auto result = runProgram("/bin/sh", {"-c", "exec \"$0\" completion bash >/dev/full", hovBinary()});
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "Error: unable to write the bash completion script to standard output\n" + kBashUsage + "\n");
+  EXPECT_EQ(result.status, 1);
+}
+
+}  // namespace
