@@ -1,10 +1,12 @@
 # People type make; CMake and Ninja do the real work.
 BUILD      := build
 ASAN_BUILD := build-asan
+FUZZ_BUILD := build-fuzz
+WIN_BUILD  := build-windows
 CMAKE_GEN  := -G Ninja
 JOBS       ?= $(shell nproc)
 
-.PHONY: all hov test test-unit test-asan demo bench windows deps clean
+.PHONY: all hov test test-unit test-asan test-fuzz fuzz demo bench windows deps clean
 
 all: hov
 
@@ -14,10 +16,11 @@ hov:
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Every test: unit, end-to-end and shell tests on the release build, then the unit and
-# end-to-end tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# end-to-end tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then a short
+# run of each fuzz target.
 test:
-	@scripts/deps.sh build test shells
-	$(MAKE) test-unit test-asan
+	@scripts/deps.sh build test shells fuzz
+	$(MAKE) test-unit test-asan test-fuzz
 
 test-unit: hov
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -27,6 +30,15 @@ test-asan:
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE shell
 
+# The libFuzzer targets (clang, ASan+UBSan): FUZZ_SECONDS each; `make test` runs them briefly.
+FUZZ_SECONDS ?= 180
+fuzz:
+	@scripts/deps.sh build fuzz
+	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh $(FUZZ_BUILD)
+
+test-fuzz:
+	FUZZ_SECONDS=25 fuzz/run.sh $(FUZZ_BUILD)
+
 demo: hov
 	@bash tools/devcontroller/demo.sh $(BUILD)
 
@@ -34,5 +46,15 @@ bench: hov
 	@scripts/deps.sh bench
 	@bash bench/run.sh $(BUILD)
 
+# The 64-bit Windows console program, cross-built with mingw-w64 and linked statically. -O2
+# as on Linux: -O3 gains nothing for a program that waits on the network, and makes GCC 12 warn
+# falsely (-Wrestrict) inside std::string.
+windows:
+	@scripts/deps.sh build windows
+	cmake -S . -B $(WIN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DHOV_TESTS=OFF \
+	  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-mingw64.cmake
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target hov
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-windows
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD) $(FUZZ_BUILD)

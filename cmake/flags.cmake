@@ -25,7 +25,9 @@ endfunction()
 function(hov_link_program target)
   hov_warnings(${target})
   if(WIN32)
-    target_link_options(${target} PRIVATE -static)
+    # mingw keeps the stack protector's and the fortified functions' runtime in libssp, which
+    # the driver links only when the flag is on the link line too.
+    target_link_options(${target} PRIVATE -static -fstack-protector-strong)
   elseif(HOV_STATIC AND NOT HOV_SANITIZE)
     target_link_options(${target} PRIVATE -static-pie -Wl,-z,relro,-z,now)
   else()
