@@ -111,7 +111,6 @@ void addCompletionCommand(CommandNode& root) {
       commands.shells[i].longDescription = shellLongDescription(kShells[i], program);
     }
   }
-  if (commands.completion.parent != nullptr) removeChild(*commands.completion.parent, commands.completion);
   addChild(root, commands.completion);
 }
 

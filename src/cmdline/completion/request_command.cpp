@@ -1,6 +1,7 @@
 // The hidden command that the completion scripts run at every Tab press:
 //   hov __complete instance register --co
 // answers one candidate per line, then ":<directive>".
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,8 @@ CommandNode& requestCommand() {
 }  // namespace
 
 bool servesCompletionRequest(const CommandNode& root) {
-  return requestCommand().parent == &root;
+  const CommandNode* request = &requestCommand();
+  return std::find(root.children.begin(), root.children.end(), request) != root.children.end();
 }
 
 void addCompletionRequestCommand(CommandNode& root, const std::vector<std::string>& words) {
