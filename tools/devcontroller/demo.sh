@@ -13,6 +13,7 @@ done
 
 log=$(mktemp)
 pid=
+# shellcheck disable=SC2317  # called by the trap
 cleanup() {
   if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then
     kill "$pid" 2>/dev/null || true
