@@ -3,7 +3,19 @@
 set(HOV_WARNINGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wpedantic -Wformat=2 -Wcast-align
     -Wimplicit-fallthrough)
 
+# The fuzz build (clang): every library gets libFuzzer's coverage hooks and the sanitizers.
+if(HOV_FUZZ)
+  set(HOV_SANITIZE ON)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 add_compile_options(-fno-plt -fstack-protector-strong -fPIE)
+if(NOT WIN32)
+  # Stack probes: a large frame cannot step over the guard page into another mapping.
+  add_compile_options(-fstack-clash-protection)
+endif()
+# Bounds checks in the standard library: an index out of range aborts instead of reading past.
+add_compile_definitions(_GLIBCXX_ASSERTIONS)
 if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT HOV_SANITIZE)
   add_compile_definitions(_FORTIFY_SOURCE=2)
 endif()

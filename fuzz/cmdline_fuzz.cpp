@@ -1,0 +1,168 @@
+// The command-line layer under arbitrary word lists: resolution, parsing, execution, help and
+// completion answers, on a tree shaped like the program's. The registration action is replaced
+// by a recorder, so nothing is sent anywhere.
+//
+// Input: the words, separated by NUL bytes ("instance\0register\0-H\0web1").
+//
+// Checks, besides the sanitizers:
+// - the recorder runs only when all five required flags were given, and the getters agree with
+//   the flags (an ip flag yields an error exactly when it holds no address);
+// - a run that returns an error wrote nothing to standard output and reported exactly that
+//   error first on standard error ("Error: <text>\n");
+// - a second run of the same words on a fresh tree gives the same outcome and output.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "capture.h"
+#include "cmdline/command.h"
+#include "cmdline/ip_value.h"
+#include "cmdline/run.h"
+
+namespace {
+
+using cmdline::CommandNode;
+using cmdline::FlagKind;
+
+constexpr const char* kRequired[] = {"hostname", "controller", "tool", "copies", "freq"};
+
+// What the stand-in of the registration action saw.
+struct Recording {
+  bool ran = false;
+  std::string values;  // the five flag values and the positional words, for comparing runs
+};
+
+Recording recording;
+
+cmdline::Error recordRegistration(CommandNode& command, const std::vector<std::string>& positional) {
+  for (const char* name : kRequired) {
+    const cmdline::FlagSpec* flag = command.findFlag(name);
+    if (flag == nullptr || !flag->changed)
+      fuzz::fail(std::string("the action ran without the required flag ") + name);
+  }
+  const auto [controller, ipError] = cmdline::getIp(command, "controller");
+  if (controller.has_value() == ipError.has_value())
+    fuzz::fail("the address getter's error does not match whether an address is held");
+  if (controller && cmdline::parseIp(cmdline::formatIp(*controller)) != controller)
+    fuzz::fail("the controller address does not survive its own text form");
+  const auto [copies, countError] = cmdline::getCount(command, "copies");
+  if (countError || command.findFlag("copies")->valueText() != std::to_string(copies))
+    fuzz::fail("the count getter disagrees with the flag's text form");
+
+  recording.ran = true;
+  for (const char* name : kRequired) recording.values += command.findFlag(name)->valueText() + '\0';
+  for (const std::string& word : positional) recording.values += word + '\0';
+  return std::nullopt;
+}
+
+// root, instance and register with the program's five flags, built afresh for every run.
+struct Tree {
+  CommandNode root, instance, registration;
+
+  Tree() {
+    root.use = "hov";
+    root.longDescription = " \nHOV -- Backup and Recovery Management\n               ";
+    instance.use = "instance";
+    instance.shortDescription = "Perform actions on specific instances.";
+    registration.use = "register";
+    registration.shortDescription =
+        "Register an instance with a controller and assign its initial backup policy.";
+    registration.action = recordRegistration;
+    cmdline::addChild(root, instance);
+    cmdline::addChild(instance, registration);
+    cmdline::defineFlag(registration, "hostname", 'H', FlagKind::String, "Hostname of the server instance.");
+    cmdline::defineFlag(registration, "controller", 'C', FlagKind::Ip, "IPV4 of the central server.");
+    cmdline::defineFlag(registration, "tool", 't', FlagKind::String, "Backup tool.");
+    cmdline::defineFlag(registration, "copies", 'c', FlagKind::Count, "Number of copies to hold.");
+    cmdline::defineFlag(registration, "freq", 'f', FlagKind::String, "Cron interval for backups.");
+    for (const char* name : kRequired) cmdline::markRequired(registration, name);
+  }
+
+  // The layer's own commands (help, completion, the request command) live for the whole
+  // process and are added to whatever root runs. Taking them out again, with their flags back
+  // at their defaults, gives the next run the state of a fresh process.
+  ~Tree() {
+    const std::vector<CommandNode*> children = root.children;
+    for (CommandNode* child : children) {
+      if (child == &instance) continue;
+      cmdline::removeChild(root, *child);
+      resetFlags(*child);
+    }
+  }
+
+  static void resetFlags(CommandNode& command) {
+    std::erase_if(command.flags, [](const cmdline::FlagSpec& flag) { return flag.name == "help"; });
+    for (cmdline::FlagSpec& flag : command.flags) {
+      flag.changed = false;
+      flag.text = flag.defaultText;
+      flag.ip.reset();
+      flag.count = 0;
+      flag.boolean = false;
+    }
+    for (CommandNode* child : command.children) resetFlags(*child);
+  }
+};
+
+struct Outcome {
+  cmdline::Error error;
+  fuzz::Captured streams;
+  Recording recording;
+};
+
+Outcome runOnce(const std::vector<std::string>& words) {
+  Outcome outcome;
+  recording = {};
+  {
+    Tree tree;
+    outcome.streams = fuzz::captureStreams([&] { outcome.error = cmdline::run(tree.root, words); });
+  }
+  outcome.recording = recording;
+  return outcome;
+}
+
+std::vector<std::string> splitWords(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> words;
+  if (size == 0) return words;
+  std::string_view rest(reinterpret_cast<const char*>(data), size);
+  for (;;) {
+    const std::size_t nul = rest.find('\0');
+    words.emplace_back(rest.substr(0, nul));
+    if (nul == std::string_view::npos) break;
+    rest.remove_prefix(nul + 1);
+  }
+  return words;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::keepSanitizerReportsVisible();
+  // The answers of completion requests read these; a fuzz run must not depend on the caller's.
+  for (const char* name : {"BASH_COMP_DEBUG_FILE", "HOV_COMPLETION_DESCRIPTIONS", "HOV_ACTIVE_HELP",
+                           "CMDLINE_COMPLETION_DESCRIPTIONS", "CMDLINE_ACTIVE_HELP"})
+    ::unsetenv(name);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::vector<std::string> words = splitWords(data, size);
+  const Outcome first = runOnce(words);
+
+  if (first.error) {
+    if (!first.streams.out.empty()) fuzz::fail("an error run wrote to standard output");
+    const std::string report = "Error: " + *first.error + "\n";
+    if (first.streams.err.compare(0, report.size(), report) != 0)
+      fuzz::fail("the error was not reported first on standard error: " + first.streams.err);
+    if (first.recording.ran) fuzz::fail("the action ran although the run failed");
+  }
+
+  const Outcome second = runOnce(words);
+  if (second.error != first.error || second.streams.out != first.streams.out ||
+      second.streams.err != first.streams.err || second.recording.ran != first.recording.ran ||
+      second.recording.values != first.recording.values)
+    fuzz::fail("a second run of the same words on a fresh tree came out differently");
+  return 0;
+}

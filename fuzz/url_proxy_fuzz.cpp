@@ -1,0 +1,167 @@
+// Request URLs, Location resolution, and the proxy settings of the environment (HTTP_PROXY,
+// HTTPS_PROXY, NO_PROXY, REQUEST_METHOD and the lower-case forms).
+//
+// Input: fields separated by NUL bytes, missing ones unset:
+//   request URL, Location value, HTTP_PROXY, HTTPS_PROXY, NO_PROXY, REQUEST_METHOD,
+//   http_proxy, no_proxy
+//
+// Checks, besides the sanitizers:
+// - a URL that splits gives a host, a port and a target that can go into a request head, and
+//   its absolute form splits back into the same parts;
+// - a resolved Location is absolute: resolving it again changes nothing; a refused one names
+//   the value in its cause;
+// - a chosen proxy has a host and a port, is never used for a loopback destination or one that
+//   NO_PROXY names, and no cause ever shows the user info of a proxy setting;
+// - adding entries to NO_PROXY never takes a destination off the list, and letter case of the
+//   host does not matter.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "http/errors.h"
+#include "http/proxy.h"
+#include "http/url.h"
+
+namespace {
+
+[[noreturn]] void fail(const std::string& message) {
+  std::fprintf(stderr, "fuzz check failed: %s\n", message.c_str());
+  std::abort();
+}
+
+constexpr const char* kVariables[] = {"HTTP_PROXY", "HTTPS_PROXY", "NO_PROXY", "REQUEST_METHOD",
+                                      "http_proxy", "no_proxy"};
+
+std::vector<std::string> splitFields(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> fields;
+  std::string_view rest(reinterpret_cast<const char*>(data), size);
+  for (;;) {
+    const std::size_t nul = rest.find('\0');
+    fields.emplace_back(rest.substr(0, nul));
+    if (nul == std::string_view::npos) break;
+    rest.remove_prefix(nul + 1);
+  }
+  return fields;
+}
+
+bool fitsRequestHead(std::string_view text) {
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte == 0x7F) return false;
+  }
+  return true;
+}
+
+std::string upperAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+void checkSplit(const http::RequestUrl& url) {
+  if (url.host.empty() || url.port == 0) fail("a split URL has no host or port");
+  if (url.target.empty() || url.target.front() != '/') fail("a request target does not start with /");
+  if (!fitsRequestHead(url.authority) || !fitsRequestHead(url.target))
+    fail("a split URL would put a blank or control character into the request head");
+  // A host with a bracket of its own (http://a:1]b:80/) is taken as written; bracketing it
+  // for the absolute form cannot give it back. No URL the program builds or resolves has one.
+  if (url.host.find_first_of("[]") != std::string::npos) return;
+  std::string cause;
+  const std::optional<http::RequestUrl> again = http::splitRequestUrl(http::absoluteTarget(url), cause);
+  if (!again || again->https != url.https || again->host != url.host || again->port != url.port ||
+      again->target != url.target)
+    fail("the absolute form of a URL does not split back into the same parts: " +
+         http::absoluteTarget(url));
+}
+
+void checkLocation(const http::RequestUrl& base, const std::string& location) {
+  std::string cause;
+  const std::optional<std::string> resolved = http::resolveLocation(base, location, cause);
+  if (!resolved) {
+    const std::string expected = "failed to parse Location header " + http::quoted(location) + ": ";
+    if (cause.compare(0, expected.size(), expected) != 0) fail("unexpected Location cause: " + cause);
+    return;
+  }
+  std::string againCause;
+  const std::optional<std::string> again = http::resolveLocation(base, *resolved, againCause);
+  if (again != resolved) fail("resolving a resolved Location changed it: " + *resolved);
+  if (http::refererText(*resolved).find('#') != std::string::npos) fail("a Referer kept its fragment");
+}
+
+// The user info of a setting ("user:secret" in http://user:secret@proxy:3128), when it is long
+// enough that finding it in a text cannot be chance.
+std::optional<std::string> userInfo(const std::string& setting) {
+  const std::size_t start = setting.find("://") == std::string::npos ? 0 : setting.find("://") + 3;
+  const std::size_t at = setting.find('@', start);
+  if (at == std::string::npos || at - start < 8) return std::nullopt;
+  return setting.substr(start, at - start);
+}
+
+void checkProxy(const http::RequestUrl& url, const std::map<std::string, std::string>& variables) {
+  const http::Environment environment = [&](const std::string& name) -> std::optional<std::string> {
+    const auto found = variables.find(name);
+    if (found == variables.end()) return std::nullopt;
+    return found->second;
+  };
+  const http::ProxyChoice choice = http::proxyFor(url, environment);
+  for (const auto& [name, value] : variables) {
+    if (const std::optional<std::string> secret = userInfo(value);
+        secret && choice.cause.find(*secret) != std::string::npos)
+      fail("a proxy cause shows the user info of " + name);
+  }
+  if (!choice.proxy) return;
+  if (!choice.cause.empty()) fail("a proxy was chosen together with a cause");
+  if (choice.proxy->host.empty() || choice.proxy->port == 0) fail("a chosen proxy has no host or port");
+  if (!choice.proxy->authorization.empty() && choice.proxy->authorization.rfind("Basic ", 0) != 0)
+    fail("a proxy authorization that is not of the basic scheme");
+  if (http::bypassesProxy("", url.host, url.port)) fail("a loopback destination went through a proxy");
+  for (const char* name : {"NO_PROXY", "no_proxy"}) {
+    const auto found = variables.find(name);
+    if (found == variables.end() || found->second.empty()) continue;
+    if (http::bypassesProxy(found->second, url.host, url.port))
+      fail("a destination that NO_PROXY names went through a proxy");
+    break;
+  }
+}
+
+void checkNoProxyList(const std::string& list, const std::string& extra, const std::string& host,
+                      std::uint16_t port) {
+  const bool bypassed = http::bypassesProxy(list, host, port);
+  if (bypassed != http::bypassesProxy(list, upperAscii(host), port))
+    fail("the letter case of the host changed the NO_PROXY answer");
+  if (bypassed && (!http::bypassesProxy(list + "," + extra, host, port) ||
+                   !http::bypassesProxy(extra + "," + list, host, port)))
+    fail("adding a NO_PROXY entry took a destination off the list");
+  if (http::bypassesProxy("*", host, port) != true) fail("\"*\" did not cover a destination");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> fields = splitFields(data, size);
+  const std::size_t given = fields.size();
+  fields.resize(std::max<std::size_t>(given, 2 + std::size(kVariables)));
+  std::map<std::string, std::string> variables;
+  for (std::size_t i = 0; i < std::size(kVariables); ++i)
+    if (i + 2 < given) variables[kVariables[i]] = fields[i + 2];
+
+  std::string cause;
+  const std::optional<http::RequestUrl> url = http::splitRequestUrl(fields[0], cause);
+  if (!url) {
+    if (cause.empty()) fail("a refused URL has no cause");
+    checkNoProxyList(fields[4], fields[1], fields[0], 8000);
+    return 0;
+  }
+  checkSplit(*url);
+  checkLocation(*url, fields[1]);
+  checkProxy(*url, variables);
+  checkNoProxyList(fields[4], fields[1], url->host, url->port);
+  return 0;
+}
