@@ -1,3 +1,4 @@
+#include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 
@@ -48,7 +49,11 @@ class TlsTransport : public Transport {
 std::string handshakeFailure(const boost::system::error_code& ec, SSL* session) {
   if (ec == asio::error::eof || ec == ssl::error::stream_truncated)
     return "TLS handshake failed: unexpected EOF";
-  std::string text = "TLS handshake failed: " + ec.message();
+  std::string text = "TLS handshake failed: ";
+  const char* reason = ec.category() == asio::error::get_ssl_category()
+                           ? ERR_reason_error_string(static_cast<unsigned long>(ec.value()))
+                           : nullptr;
+  text += reason != nullptr ? std::string(reason) : ec.message();
   const long verification = SSL_get_verify_result(session);
   if (verification != X509_V_OK) {
     text += " (";
