@@ -31,9 +31,13 @@ function(hov_warnings target)
   target_compile_options(${target} PRIVATE ${HOV_WARNINGS})
 endfunction()
 
-# Link flags of the shipped program: position-independent, full RELRO, and static where the
-# platform allows it, since every Tab press starts the program and each shared library costs
-# start-up time.
+# Link flags of the shipped program: full RELRO, and static where the platform allows it, since
+# every Tab press starts the program and each shared library costs start-up time.
+#
+# The Linux program is linked at a fixed address (-no-pie). A position-independent static
+# program relocates itself at every start: with the TLS library linked in that is some 24,000
+# relocations over ~120 pages of tables that a help text or a completion answer never reads,
+# and it doubles the start-up time. The stack, the heap and every other mapping stay randomised.
 function(hov_link_program target)
   hov_warnings(${target})
   if(WIN32)
@@ -41,7 +45,7 @@ function(hov_link_program target)
     # the driver links only when the flag is on the link line too.
     target_link_options(${target} PRIVATE -static -fstack-protector-strong)
   elseif(HOV_STATIC AND NOT HOV_SANITIZE)
-    target_link_options(${target} PRIVATE -static-pie -Wl,-z,relro,-z,now)
+    target_link_options(${target} PRIVATE -static -no-pie -Wl,-z,relro,-z,now)
   else()
     target_link_options(${target} PRIVATE -pie -Wl,-z,relro,-z,now)
   endif()
