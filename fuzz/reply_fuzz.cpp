@@ -3,7 +3,8 @@
 // close), gzip bodies, and the end of the stream or a broken connection at any point.
 //
 // Input: one byte of options, one byte that seeds the piece sizes, then the bytes the
-// controller sends.
+// controller sends, where FF FE <n> <b> stands for n KiB of the byte b (long fields and heads
+// from short inputs).
 //   options bits 0-1: head budget (the real 10 MiB, or 64, 300 or 4096 bytes)
 //   options bit 2:    the reply to CONNECT (no body whatever the head says)
 //   options bit 3:    the stream ends with a reset connection instead of an orderly end
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <deque>
 #include <string>
+#include <string_view>
 
 #include "http/reply_reader.h"
 #include "http/test_helpers.h"
@@ -52,6 +54,19 @@ std::deque<std::string> cut(const std::string& bytes, std::uint8_t seed) {
   return pieces;
 }
 
+std::string expandRuns(std::string_view input) {
+  std::string bytes;
+  for (std::size_t at = 0; at < input.size();) {
+    if (input.size() - at >= 4 && input[at] == '\xFF' && input[at + 1] == '\xFE') {
+      bytes.append(static_cast<unsigned char>(input[at + 2]) * std::size_t{1024}, input[at + 3]);
+      at += 4;
+    } else {
+      bytes += input[at++];
+    }
+  }
+  return bytes;
+}
+
 http::ReplyOutcome read(std::deque<std::string> pieces, std::uint8_t options) {
   boost::system::error_code end = boost::asio::error::eof;
   if (options & 8) end = boost::asio::error::connection_reset;
@@ -68,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   const std::uint8_t options = data[0];
   const std::uint8_t seed = data[1];
-  const std::string bytes(reinterpret_cast<const char*>(data + 2), size - 2);
+  const std::string bytes = expandRuns({reinterpret_cast<const char*>(data + 2), size - 2});
 
   const http::ReplyOutcome whole = read({bytes}, options);
   const http::ReplyOutcome pieces = read(cut(bytes, seed), options);

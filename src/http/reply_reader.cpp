@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "http/gzip.h"
 #include "http/socket_errors.h"
@@ -98,6 +99,17 @@ std::string headReadFailure(const beast::error_code& ec) {
   return readFailure(ec);
 }
 
+// Hands the buffered bytes to the parser. The parser keeps each header field (trailer fields
+// too) in storage that refuses values over 64 KiB by throwing; that is a reply we cannot read,
+// never a reason to end the process. Nothing when a field was refused.
+std::optional<std::size_t> put(Parser& parser, const beast::flat_buffer& buffer, beast::error_code& ec) {
+  try {
+    return parser.put(buffer.data(), ec);
+  } catch (const std::length_error&) {
+    return std::nullopt;
+  }
+}
+
 // Feeds the body to the parser until the message ends. Returns false when the body ended
 // early: a read error, the connection closed before the framing said, a broken chunk or a
 // damaged gzip stream. `sawEnd` tells whether the peer ended the stream.
@@ -107,7 +119,9 @@ bool readBody(Transport& transport, beast::flat_buffer& buffer, Parser& parser,
   while (!parser.is_done()) {
     if (collector.damaged) return false;
     if (buffer.size() > 0) {
-      buffer.consume(parser.put(buffer.data(), ec));
+      const std::optional<std::size_t> used = put(parser, buffer, ec);
+      if (!used) return false;
+      buffer.consume(*used);
       if (!ec) continue;
       if (ec != bhttp::error::need_more) return false;
     }
@@ -143,7 +157,12 @@ ReplyOutcome readReply(Transport& transport, const ReplyReadOptions& options) {
     beast::error_code ec;
     while (!parser.is_header_done()) {
       if (buffer.size() > 0) {
-        const std::size_t used = parser.put(buffer.data(), ec);
+        const std::optional<std::size_t> taken = put(parser, buffer, ec);
+        if (!taken) {
+          outcome.cause = "reply header field too large";
+          return outcome;
+        }
+        const std::size_t used = *taken;
         buffer.consume(used);
         headBytes += used;
         const bool pendingOverBudget =

@@ -191,5 +191,25 @@ TEST(ReadReply, ReturnsTheLocationAndReadsNoBodyForHeadOnly) {
   EXPECT_EQ(established.reply.body, "");
 }
 
+// A header or trailer field may be as long as the head limit allows; the storage of the
+// parser's field table refuses values over 64 KiB, which once ended the process.
+TEST(ReadReply, ReadsHeaderFieldsLongerThan64KiB) {
+  const std::string longValue(100 * 1024, 'v');
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"header field", "HTTP/1.1 200 OK\r\nX-Long: " + longValue + "\r\nContent-Length: 2\r\n\r\nok"},
+      {"trailer field", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\nX-Long: " +
+                            longValue + "\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    ScriptedTransport transport({c.bytes});
+    const ReplyOutcome outcome = readReply(transport);
+    ASSERT_TRUE(outcome.ok) << c.name << ": " << outcome.cause;
+    EXPECT_EQ(outcome.reply.body, "ok") << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace http
