@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Checks that the shipped binary carries its hardening: position-independent (static-pie),
+# full RELRO (a read-only relocation segment and immediate binding), no executable stack, no
+# text relocations; and that the program's own code has stack canaries and fortified calls.
+# Usage: check_hardening.sh HOV_BINARY OWN_LIBRARY...
+set -euo pipefail
+
+binary=$1
+shift
+failures=0
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then
+    echo "ok:     $what"
+  else
+    echo "FAILED: $what"
+    failures=$((failures + 1))
+  fi
+}
+
+header=$(readelf -hW "$binary")
+segments=$(readelf -lW "$binary")
+dynamic=$(readelf -dW "$binary")
+
+check "position-independent executable (ELF type DYN)" grep -q "Type:.*DYN" <<<"$header"
+check "PIE flag in the dynamic section" grep -Eq "FLAGS_1.*PIE" <<<"$dynamic"
+check "RELRO segment" grep -q "GNU_RELRO" <<<"$segments"
+# Without a dynamic section nothing is bound lazily; otherwise binding must be immediate.
+check "immediate binding (full RELRO)" bash -c \
+  'grep -q "no dynamic section" <<<"$1" || grep -Eq "BIND_NOW|FLAGS_1.* NOW" <<<"$1"' _ "$dynamic"
+check "stack not executable" grep -Eq "GNU_STACK .* RW  " <<<"$segments"
+check "no text relocations" bash -c '! grep -q TEXTREL <<<"$1"' _ "$dynamic"
+check "statically linked: no interpreter" bash -c '! grep -q INTERP <<<"$1"' _ "$segments"
+check "statically linked: no shared libraries" bash -c '! grep -q NEEDED <<<"$1"' _ "$dynamic"
+
+own_undefined=$(nm -u "$@" 2>/dev/null)
+check "stack canaries in the program's own code" grep -q "__stack_chk_fail" <<<"$own_undefined"
+check "fortified calls in the program's own code" grep -Eq "__[a-z_]+_chk$" <<<"$own_undefined"
+
+exit $((failures > 0))

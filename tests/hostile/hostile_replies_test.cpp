@@ -1,0 +1,188 @@
+// Controllers that answer with something other than a proper reply: heads without end, bytes
+// that are not HTTP, a protocol switch, a redirect to nowhere, resets before anything is read.
+// Each run ends by the program's rules, within bounded time, without a signal, and without a
+// request sent twice.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "hostile_run.h"
+
+namespace hostile {
+namespace {
+
+constexpr std::size_t kHeadLimit = 10 * 1024 * 1024;
+// Far past the limit: a client that kept reading would make the controller send all of it.
+constexpr std::size_t kSendCap = 64 * 1024 * 1024;
+
+// After the instance request, sends `start` and then `piece` again and again until the client
+// stops taking them, pausing between batches when `slowly`. `sent` tells how far it got.
+Routine endlessHead(std::string start, std::string piece, bool slowly, std::shared_ptr<std::atomic<std::size_t>> sent) {
+  return [=](Peer& peer) {
+    if (!peer.readRequest() || !peer.send(start)) return;
+    std::string batch;
+    while (batch.size() < 64 * 1024) batch += piece;
+    std::size_t total = start.size();
+    while (total < kSendCap && peer.send(batch)) {
+      total += batch.size();
+      if (slowly) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    *sent = total;
+  };
+}
+
+TEST(HostileReplies, HeadsPastTheLimitFail) {
+  const struct {
+    const char* name;
+    std::string start, piece;
+    bool slowly;
+  } cases[] = {
+      {"header fields dripping in", "HTTP/1.1 200 OK\r\n",
+       "X-Filler: " + std::string(100, 'f') + "\r\n", true},
+      {"one endless header line", "HTTP/1.1 200 OK\r\nX-Endless: ", std::string(4096, 'e'), false},
+      {"endless interim replies", "", "HTTP/1.1 100 Continue\r\n\r\n", false},
+      {"interim replies with long heads", "",
+       "HTTP/1.1 103 Early Hints\r\nLink: <" + std::string(8000, 'l') + ">\r\n\r\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto sent = std::make_shared<std::atomic<std::size_t>>(0);
+    const Outcome got = runAgainst(3, endlessHead(c.start, c.piece, c.slowly, sent));
+    EXPECT_EQ(got.run.status, 1);
+    EXPECT_EQ(got.run.out, "");
+    EXPECT_TRUE(isFatalLine(got.run.err, "Post \"" + instanceUrl(3) + "\": "));
+    EXPECT_EQ(countRequests(got.requests, "/policy/"), 0);
+    EXPECT_GE(sent->load(), kHeadLimit) << "the client gave up before the limit";
+    EXPECT_LT(sent->load(), kSendCap) << "the client went on reading past the limit";
+  }
+}
+
+// A head just under the limit, interim replies included, is still a reply.
+TEST(HostileReplies, HeadJustUnderTheLimitIsRead) {
+  const std::string field = "X-Pad: " + std::string(1000, 'p') + "\r\n";
+  std::string fields;
+  for (int i = 0; i < 4500; ++i) fields += field;  // 4.5 MB in each of two heads
+  const std::string interim = "HTTP/1.1 100 Continue\r\n" + fields + "\r\n";
+  const Outcome got = runAgainst(4, [&](Peer& peer) {
+    while (const std::optional<Request> request = peer.readRequest()) {
+      const std::string body = request->target.substr(0, request->target.find('?')) + " ok\n";
+      if (!peer.send(interim + reply(200, "OK", body, fields))) return;
+    }
+  });
+  EXPECT_EQ(got.run.status, 0) << got.run.err;
+  EXPECT_EQ(got.run.out, "/instance/ ok\n/policy/ ok\n");
+}
+
+// One header field longer than 64 KiB, well within the limit, never ends the process.
+TEST(HostileReplies, LongHeaderFieldNeverCrashes) {
+  const std::string field = "X-Long: " + std::string(200 * 1024, 'l') + "\r\n";
+  const Outcome got = runAgainst(14, [&](Peer& peer) {
+    while (const std::optional<Request> request = peer.readRequest())
+      if (!peer.send(reply(200, "OK", "ok\n", field))) return;
+  });
+  EXPECT_EQ(got.run.signal, 0);
+  EXPECT_TRUE(got.run.status == 0 || isFatalLine(got.run.err, "Post \"" + instanceUrl(14) + "\": "))
+      << got.run.err;
+}
+
+// Bytes that are not an HTTP reply fail the exchange at once, also when the controller keeps
+// the connection open afterwards.
+TEST(HostileReplies, GarbageInsteadOfHttpFails) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"another protocol's greeting", "SSH-2.0-OpenSSH_9.2p1\r\n"},
+      {"a TLS record", std::string("\x16\x03\x01\x00\x2a\x02\x00\x00\x26\x03\x03", 11)},
+      {"binary frame", std::string("\x00\x00\x12\x04\x00\x00\x00\x00\x00", 9)},
+      {"status code not a number", "HTTP/1.1 2x0 OK\r\n\r\n"},
+      {"header line without colon", "HTTP/1.1 200 OK\r\nno colon here\r\n\r\n"},
+      {"two lengths that disagree", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nabc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome got = runAgainst(5, [&](Peer& peer) {
+      if (!peer.readRequest() || !peer.send(c.bytes)) return;
+      peer.awaitClientClose();
+    });
+    EXPECT_EQ(got.run.status, 1);
+    EXPECT_EQ(got.run.out, "");
+    EXPECT_TRUE(isFatalLine(got.run.err, "Post \"" + instanceUrl(5) + "\": "));
+    EXPECT_EQ(countRequests(got.requests, "/instance/"), 1);
+    EXPECT_EQ(countRequests(got.requests, "/policy/"), 0);
+  }
+}
+
+// A 101 reply is the reply of the exchange: it has no body, so nothing is written and the
+// run goes on; its connection now speaks another protocol, so the policy request takes a new
+// one, although the controller keeps the first open.
+TEST(HostileReplies, SwitchingProtocolsIsAReplyWithoutBody) {
+  const Outcome got = runAgainst(6, [](Peer& peer) {
+    if (peer.index() > 0) return answerEveryRequest(peer);
+    if (!peer.readRequest()) return;
+    peer.send("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n"
+              "\x81\x05hello");
+    peer.awaitClientClose();
+  });
+  EXPECT_EQ(got.run.status, 0) << got.run.err;
+  EXPECT_EQ(got.run.out, "/policy/ ok\n");
+  EXPECT_EQ(got.run.err, "");
+  EXPECT_EQ(countRequests(got.requests, "/instance/"), 1);
+  ASSERT_EQ(countRequests(got.requests, "/policy/"), 1);
+  EXPECT_EQ(got.requests.back().connection, 1);
+}
+
+TEST(HostileReplies, RedirectToAPortWhereNothingListens) {
+  const std::string location = "http://" + address(7) + ":8001/elsewhere";
+  const Outcome got = runAgainst(7, [&](Peer& peer) {
+    if (peer.readRequest()) peer.send(reply(302, "Found", "", "Location: " + location + "\r\n"));
+    peer.awaitClientClose();
+  });
+  EXPECT_EQ(got.run.status, 1);
+  EXPECT_EQ(got.run.out, "");
+  EXPECT_TRUE(isFatalLine(got.run.err, "Post \"" + location + "\": dial tcp " + address(7) +
+                                           ":8001: connect: connection refused"));
+  EXPECT_EQ(got.requests.size(), 1u);
+}
+
+// A reset before the request was read fails the exchange; the request, which the controller
+// never got, is not sent again behind the user's back. The long host name makes the client
+// write into the reset connection, which must not end it with SIGPIPE.
+TEST(HostileReplies, ResetBeforeTheRequestIsRead) {
+  const std::string longName(100 * 1024, 'h');
+  std::vector<std::string> args = registerArgs(address(8));
+  args[3] = longName;
+  const Outcome got = runAgainst(8, [](Peer& peer) { peer.reset(); }, args);
+  EXPECT_EQ(got.run.status, 1);
+  EXPECT_EQ(got.run.out, "");
+  EXPECT_TRUE(isFatalLine(got.run.err, "Post \"http://" + address(8) + ":8000/instance/?hostname=" + longName + "\": "));
+  EXPECT_EQ(got.connections, 1);
+}
+
+// The controller resets the kept-alive connection after the instance reply. The policy
+// request may find out before or after writing into it; either way it reaches the controller
+// at most once, the instance reply stays written, and no signal ends the run.
+TEST(HostileReplies, KeptConnectionResetBeforeThePolicyRequest) {
+  const std::string longName(100 * 1024, 'k');
+  std::vector<std::string> args = registerArgs(address(9));
+  args[3] = longName;
+  const Outcome got = runAgainst(9, [](Peer& peer) {
+    if (peer.index() > 0) return answerEveryRequest(peer);
+    if (peer.readRequest() && peer.send(reply(200, "OK", "/instance/ ok\n"))) peer.reset();
+  }, args);
+  EXPECT_EQ(countRequests(got.requests, "/instance/"), 1);
+  EXPECT_LE(countRequests(got.requests, "/policy/"), 1);
+  ASSERT_EQ(got.run.out.substr(0, 14), "/instance/ ok\n");
+  if (got.run.status == 0) {
+    EXPECT_EQ(got.run.out, "/instance/ ok\n/policy/ ok\n");
+    EXPECT_EQ(countRequests(got.requests, "/policy/"), 1);
+  } else {
+    EXPECT_EQ(got.run.status, 1);
+    EXPECT_TRUE(isFatalLine(got.run.err, "Post \"" + policyUrl(9) + "\": "));
+  }
+}
+
+}  // namespace
+}  // namespace hostile
