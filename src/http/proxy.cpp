@@ -4,6 +4,7 @@
 #include <boost/url/parse.hpp>
 #include <cstdlib>
 
+#include "http/ascii.h"
 #include "http/errors.h"
 
 namespace http {
@@ -11,13 +12,6 @@ namespace http {
 namespace ip = boost::asio::ip;
 
 namespace {
-
-std::string lowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 std::string_view trimBlanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);

@@ -2,22 +2,9 @@
 
 #include <optional>
 
+#include "http/ascii.h"
+
 namespace http {
-
-namespace {
-
-bool startsWithHttps(std::string_view url) {
-  constexpr std::string_view https = "https:";
-  if (url.size() < https.size()) return false;
-  for (std::size_t i = 0; i < https.size(); ++i) {
-    char c = url[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != https[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 RedirectStep afterReply(const PlannedRequest& sent, const RequestUrl& sentUrl, int requestNumber,
                         int status, std::string_view location) {
@@ -44,7 +31,8 @@ RedirectStep afterReply(const PlannedRequest& sent, const RequestUrl& sentUrl, i
   step.next.method = asGet ? "GET" : sent.method;
   step.next.sendsBody = asGet ? false : sent.sendsBody;
   // An https page's address is not handed on to a plain http server.
-  if (!(sentUrl.https && !startsWithHttps(*target))) step.next.referer = refererText(sent.url);
+  const bool leavesHttps = sentUrl.https && !startsWithIgnoringCase(*target, "https:");
+  if (!leavesHttps) step.next.referer = refererText(sent.url);
   return step;
 }
 

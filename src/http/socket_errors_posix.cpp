@@ -1,5 +1,6 @@
 #include <boost/asio/error.hpp>
 
+#include "http/ascii.h"
 #include "http/socket_errors.h"
 
 namespace http {
@@ -9,10 +10,7 @@ namespace {
 // The system's message in lower case ("Connection refused" becomes "connection refused"), as
 // the rest of an error line is written.
 std::string systemText(const boost::system::error_code& ec) {
-  std::string text = ec.message();
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
+  return lowerAscii(ec.message());
 }
 
 }  // namespace

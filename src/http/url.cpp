@@ -3,13 +3,12 @@
 #include <boost/url/parse.hpp>
 #include <boost/url/url.hpp>
 
+#include "http/ascii.h"
 #include "http/errors.h"
 
 namespace http {
 
 namespace {
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The request line and the Host field are built from the URL: a blank or a control character
 // would end them early or smuggle another line into the head.
@@ -69,8 +68,7 @@ std::optional<RequestUrl> splitRequestUrl(std::string_view text, std::string& ca
     cause = "unsupported protocol scheme \"\"";
     return std::nullopt;
   }
-  std::string scheme;
-  for (char c : text.substr(0, schemeEnd)) scheme += lowerAscii(c);
+  const std::string scheme = lowerAscii(text.substr(0, schemeEnd));
   if (scheme != "http" && scheme != "https") {
     cause = "unsupported protocol scheme " + quoted(scheme);
     return std::nullopt;
