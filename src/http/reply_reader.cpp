@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <boost/asio/error.hpp>
-#include <boost/beast/core/buffers_range.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/error.hpp>
-#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/basic_parser.hpp>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 #include "http/gzip.h"
 #include "http/socket_errors.h"
@@ -47,44 +45,62 @@ struct BodyCollector {
   }
 };
 
-// A message body kept outside the parser, in a BodyCollector.
-struct CollectedBody {
-  struct value_type {
-    BodyCollector* collector = nullptr;
-  };
+// A reply parser that keeps only what the client uses: the status code, the Location value and
+// whether the body is gzip-encoded. The framing fields (Content-Length, Transfer-Encoding,
+// Connection) are followed by the base parser itself. Keeping no field table also means a field
+// may be as long as the head limit allows.
+class ReplyParser : public bhttp::basic_parser<false> {
+ public:
+  explicit ReplyParser(BodyCollector& collector) : collector_(collector) {}
 
-  // The parser makes its reader before the head is parsed; the head is read in init().
-  class reader {
-   public:
-    template <bool isRequest, class Fields>
-    reader(bhttp::header<isRequest, Fields>& head, value_type& body)
-        : fields_(head), body_(body) {}
+  int status() const { return status_; }
+  const std::string& location() const { return location_; }
 
-    void init(const boost::optional<std::uint64_t>&, beast::error_code& ec) {
-      if (isGzip(fields_[bhttp::field::content_encoding])) body_.collector->gzip = std::make_unique<GzipDecoder>();
-      ec = {};
+ private:
+  void on_request_impl(bhttp::verb, beast::string_view, beast::string_view, int,
+                       beast::error_code&) override {}
+
+  void on_response_impl(int code, beast::string_view, int, beast::error_code&) override {
+    status_ = code;
+  }
+
+  void on_field_impl(bhttp::field name, beast::string_view, beast::string_view value,
+                     beast::error_code&) override {
+    if (name == bhttp::field::content_encoding) {
+      gzip_ = isGzip(value);
+    } else if (name == bhttp::field::location && !sawLocation_) {
+      location_.assign(value.data(), value.size());
+      sawLocation_ = true;
     }
+  }
 
-    template <class ConstBufferSequence>
-    std::size_t put(const ConstBufferSequence& buffers, beast::error_code& ec) {
-      std::size_t taken = 0;
-      for (const auto buffer : beast::buffers_range_ref(buffers)) {
-        body_.collector->write({static_cast<const char*>(buffer.data()), buffer.size()});
-        taken += buffer.size();
-      }
-      ec = {};
-      return taken;
-    }
+  void on_header_impl(beast::error_code&) override {}
 
-    void finish(beast::error_code& ec) { ec = {}; }
+  void on_body_init_impl(const boost::optional<std::uint64_t>&, beast::error_code&) override {
+    if (gzip_) collector_.gzip = std::make_unique<GzipDecoder>();
+  }
 
-   private:
-    const bhttp::fields& fields_;
-    value_type& body_;
-  };
+  std::size_t on_body_impl(beast::string_view body, beast::error_code&) override {
+    collector_.write({body.data(), body.size()});
+    return body.size();
+  }
+
+  void on_chunk_header_impl(std::uint64_t, beast::string_view, beast::error_code&) override {}
+
+  std::size_t on_chunk_body_impl(std::uint64_t, beast::string_view body,
+                                 beast::error_code&) override {
+    collector_.write({body.data(), body.size()});
+    return body.size();
+  }
+
+  void on_finish_impl(beast::error_code&) override {}
+
+  BodyCollector& collector_;
+  int status_ = 0;
+  std::string location_;
+  bool sawLocation_ = false;
+  bool gzip_ = false;
 };
-
-using Parser = bhttp::response_parser<CollectedBody>;
 
 // Reads more bytes into the buffer; false with `ec` set when the connection gives none.
 bool readMore(Transport& transport, beast::flat_buffer& buffer, beast::error_code& ec) {
@@ -99,29 +115,16 @@ std::string headReadFailure(const beast::error_code& ec) {
   return readFailure(ec);
 }
 
-// Hands the buffered bytes to the parser. The parser keeps each header field (trailer fields
-// too) in storage that refuses values over 64 KiB by throwing; that is a reply we cannot read,
-// never a reason to end the process. Nothing when a field was refused.
-std::optional<std::size_t> put(Parser& parser, const beast::flat_buffer& buffer, beast::error_code& ec) {
-  try {
-    return parser.put(buffer.data(), ec);
-  } catch (const std::length_error&) {
-    return std::nullopt;
-  }
-}
-
 // Feeds the body to the parser until the message ends. Returns false when the body ended
 // early: a read error, the connection closed before the framing said, a broken chunk or a
 // damaged gzip stream. `sawEnd` tells whether the peer ended the stream.
-bool readBody(Transport& transport, beast::flat_buffer& buffer, Parser& parser,
+bool readBody(Transport& transport, beast::flat_buffer& buffer, ReplyParser& parser,
               const BodyCollector& collector, bool& sawEnd) {
   beast::error_code ec;
   while (!parser.is_done()) {
     if (collector.damaged) return false;
     if (buffer.size() > 0) {
-      const std::optional<std::size_t> used = put(parser, buffer, ec);
-      if (!used) return false;
-      buffer.consume(*used);
+      buffer.consume(parser.put(buffer.data(), ec));
       if (!ec) continue;
       if (ec != bhttp::error::need_more) return false;
     }
@@ -144,12 +147,11 @@ ReplyOutcome readReply(Transport& transport, const ReplyReadOptions& options) {
   BodyCollector collector;
   std::size_t budget = options.headLimit;
   for (;;) {  // one turn per reply, interim replies included
-    Parser parser;
+    ReplyParser parser(collector);
     parser.header_limit(static_cast<std::uint32_t>(
         std::min<std::size_t>(budget, std::numeric_limits<std::uint32_t>::max())));
     parser.body_limit(boost::none);
     if (options.headOnly) parser.skip(true);
-    parser.get().body().collector = &collector;
 
     // The parser's own limit applies to each piece of the head it takes at once (status line,
     // fields): the budget for the whole head is kept here.
@@ -157,12 +159,7 @@ ReplyOutcome readReply(Transport& transport, const ReplyReadOptions& options) {
     beast::error_code ec;
     while (!parser.is_header_done()) {
       if (buffer.size() > 0) {
-        const std::optional<std::size_t> taken = put(parser, buffer, ec);
-        if (!taken) {
-          outcome.cause = "reply header field too large";
-          return outcome;
-        }
-        const std::size_t used = *taken;
+        const std::size_t used = parser.put(buffer.data(), ec);
         buffer.consume(used);
         headBytes += used;
         const bool pendingOverBudget =
@@ -183,7 +180,7 @@ ReplyOutcome readReply(Transport& transport, const ReplyReadOptions& options) {
       }
     }
 
-    const int status = parser.get().result_int();
+    const int status = parser.status();
     if (status >= 100 && status < 200 && status != 101) {
       budget -= headBytes;  // the interim reply has no body; the next reply follows
       continue;
@@ -194,7 +191,7 @@ ReplyOutcome readReply(Transport& transport, const ReplyReadOptions& options) {
     outcome.ok = true;
     outcome.reply.status = status;
     outcome.reply.body = std::move(collector.bytes);
-    outcome.reply.location = std::string(parser.get()[bhttp::field::location]);
+    outcome.reply.location = parser.location();
     // Bytes after the reply were never asked for: the connection is out of step.
     outcome.reply.reusable = complete && !sawEnd && !options.headOnly && status != 101 &&
                              parser.keep_alive() && buffer.size() == 0;
