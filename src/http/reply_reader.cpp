@@ -1,6 +1,5 @@
 #include "http/reply_reader.h"
 
-#include <algorithm>
 #include <boost/asio/error.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/error.hpp>
@@ -10,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "http/ascii.h"
 #include "http/gzip.h"
 #include "http/socket_errors.h"
 
@@ -25,9 +25,7 @@ constexpr std::size_t kReadSize = 16 * 1024;
 bool isGzip(std::string_view value) {
   while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
   while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-  return value.size() == 4 && std::equal(value.begin(), value.end(), "gzip", [](char a, char b) {
-           return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-         });
+  return lowerAscii(value) == "gzip";
 }
 
 // Receives the body bytes as the parser frames them, and decodes gzip on the way.
