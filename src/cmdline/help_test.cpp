@@ -33,7 +33,7 @@ TEST_P(FlagListingTable, AlignsAtLongestLeftPartPlusThree) {
   EXPECT_EQ(flagListing(GetParam().flags), GetParam().listing);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layout, FlagListingTable, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Layout, FlagListingTable, ::testing::ValuesIn(std::vector<ListingCase>{
     ListingCase{"kinds and order",
                 {flag("tool", 't', FlagKind::String, "Backup tool."),
                  flag("copies", 'c', FlagKind::Count, "Copies.", "0", "+1"),
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Layout, FlagListingTable, ::testing::Values(
                 "      --b[=false]           b (default true)\n"
                 "      --ip ip               i (default 10.0.0.1)\n"
                 "      --n count[=2]         c (default 3)\n"
-                "      --name string[=\"z\"]   n (default \"a\\\"b\")\n"}));
+                "      --name string[=\"z\"]   n (default \"a\\\"b\")\n"}}));
 
 TEST(Help, UsageBlockOfRunnableCommandWithHelpFlag) {
   testing::TestTree tree;

@@ -18,6 +18,10 @@ struct ParseCase {
   std::vector<std::string> changed;  // long names with the changed mark
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) {
+  for (const std::string& word : c.words) *os << " '" << word << "'";
+}
+
 class ParseTable : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseTable, FillsValuesMarksAndPositionals) {
@@ -37,7 +41,7 @@ TEST_P(ParseTable, FillsValuesMarksAndPositionals) {
   EXPECT_EQ(changed, c.changed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Grammar, ParseTable, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Grammar, ParseTable, ::testing::ValuesIn(std::vector<ParseCase>{
     ParseCase{{"-H", "web1", "-C", "10.0.0.5", "-ccc"}, "", "web1", "10.0.0.5", 3, {},
               {"hostname", "controller", "copies"}},
     ParseCase{{"-c", "3"}, "", "", "<nil>", 1, {"3"}, {"copies"}},
@@ -80,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Grammar, ParseTable, ::testing::Values(
     ParseCase{{"-C", "fe80::1%eth0"},
               "invalid argument \"fe80::1%eth0\" for \"-C, --controller\" flag: failed to parse IP: \"fe80::1%eth0\""},
     ParseCase{{"-C", " 10.0.0.300 "},
-              "invalid argument \" 10.0.0.300 \" for \"-C, --controller\" flag: failed to parse IP: \" 10.0.0.300 \""}));
+              "invalid argument \" 10.0.0.300 \" for \"-C, --controller\" flag: failed to parse IP: \" 10.0.0.300 \""}}));
 
 TEST(Parse, HelpFlagTakesTruthValues) {
   testing::TestTree tree;

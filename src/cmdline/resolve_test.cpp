@@ -14,6 +14,10 @@ struct ResolveCase {
   std::string error;
 };
 
+void PrintTo(const ResolveCase& c, std::ostream* os) {
+  for (const std::string& word : c.words) *os << " '" << word << "'";
+}
+
 class ResolveTable : public ::testing::TestWithParam<ResolveCase> {};
 
 TEST_P(ResolveTable, ChoosesCommandAndLeavesWords) {
@@ -32,7 +36,7 @@ TEST_P(ResolveTable, ChoosesCommandAndLeavesWords) {
 
 using W = std::vector<std::string>;
 
-INSTANTIATE_TEST_SUITE_P(Walk, ResolveTable, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Walk, ResolveTable, ::testing::ValuesIn(std::vector<ResolveCase>{
     ResolveCase{{}, "hov", {}},
     ResolveCase{{"instance", "register", "-H", "w"}, "hov instance register", {"-H", "w"}},
     // Flags before command names take the next word as their value while resolving.
@@ -56,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Walk, ResolveTable, ::testing::Values(
     ResolveCase{{"c"}, "hov", {"c"},
                 "unknown command \"c\" for \"hov\"\n\nDid you mean this?\n\tcompletion\n"},
     ResolveCase{{"i\"x"}, "hov", {"i\"x"}, "unknown command \"i\\\"x\" for \"hov\""},
-    ResolveCase{{"register"}, "hov", {"register"}, "unknown command \"register\" for \"hov\""}));
+    ResolveCase{{"register"}, "hov", {"register"}, "unknown command \"register\" for \"hov\""}}));
 
 TEST(Resolve, RecordsCalledAsWordsAndMatchesAliases) {
   testing::TestTree tree;

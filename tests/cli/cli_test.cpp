@@ -107,7 +107,7 @@ TEST_P(FrontEnd, WritesExactStreamsAndStatus) {
   EXPECT_EQ(result.status, c.status);
 }
 
-INSTANTIATE_TEST_SUITE_P(Help, FrontEnd, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Help, FrontEnd, testing::ValuesIn(std::vector<Case>{
     Case{{}, kRootHelp, "", 0},
     Case{{"-h"}, kRootHelp, "", 0},
     Case{{"--help"}, kRootHelp, "", 0},
@@ -128,15 +128,15 @@ INSTANTIATE_TEST_SUITE_P(Help, FrontEnd, testing::Values(
     Case{{"instance", "register", "--help"}, kRegisterHelp, "", 0},
     Case{{"help", "instance", "register"}, kRegisterHelp, "", 0},
     Case{{"help", "help"}, kHelpHelp, "", 0},
-    Case{{"help", "-h"}, kHelpHelp, "", 0}));
+    Case{{"help", "-h"}, kHelpHelp, "", 0}}));
 
-INSTANTIATE_TEST_SUITE_P(UnknownHelpTopic, FrontEnd, testing::Values(
+INSTANTIATE_TEST_SUITE_P(UnknownHelpTopic, FrontEnd, testing::ValuesIn(std::vector<Case>{
     Case{{"help", "foo"}, "", "Unknown help topic [`foo`]\n" + kRootUsageWithoutFlags, 0},
     Case{{"help", "foo", "bar"}, "", "Unknown help topic [`foo` `bar`]\n" + kRootUsageWithoutFlags, 0},
     Case{{"help", "a`b", "x\ty", std::string("\x01\xff")}, "",
-         "Unknown help topic [\"a`b\" `x\ty` \"\\x01\\xff\"]\n" + kRootUsageWithoutFlags, 0}));
+         "Unknown help topic [\"a`b\" `x\ty` \"\\x01\\xff\"]\n" + kRootUsageWithoutFlags, 0}}));
 
-INSTANTIATE_TEST_SUITE_P(ResolutionErrors, FrontEnd, testing::Values(
+INSTANTIATE_TEST_SUITE_P(ResolutionErrors, FrontEnd, testing::ValuesIn(std::vector<Case>{
     Case{{"foo"}, "", rootError("unknown command \"foo\" for \"hov\""), 1},
     Case{{"foo", "instance"}, "", rootError("unknown command \"foo\" for \"hov\""), 1},
     Case{{"instanse"}, "",
@@ -154,9 +154,9 @@ INSTANTIATE_TEST_SUITE_P(ResolutionErrors, FrontEnd, testing::Values(
     Case{{"hel"}, "", rootError("unknown command \"hel\" for \"hov\""), 1},
     Case{{"--help", "instance", "register"}, "",
          rootError("unknown command \"register\" for \"hov\""), 1},
-    Case{{"-h", "instance", "register"}, "", rootError("unknown command \"register\" for \"hov\""), 1}));
+    Case{{"-h", "instance", "register"}, "", rootError("unknown command \"register\" for \"hov\""), 1}}));
 
-INSTANTIATE_TEST_SUITE_P(ExecutionErrors, FrontEnd, testing::Values(
+INSTANTIATE_TEST_SUITE_P(ExecutionErrors, FrontEnd, testing::ValuesIn(std::vector<Case>{
     Case{{"instance", "register"}, "",
          registerError("required flag(s) \"controller\", \"copies\", \"freq\", \"hostname\", \"tool\" not set"), 1},
     Case{{"instance", "register", "-H", "web1", "-C", "10.0.0.5"}, "",
@@ -197,6 +197,6 @@ INSTANTIATE_TEST_SUITE_P(ExecutionErrors, FrontEnd, testing::Values(
          registerError("required flag(s) \"freq\", \"tool\" not set"), 1},
     // After "--" a flag word is positional and sets nothing.
     Case{{"instance", "register", "--", "-H", "web1"}, "",
-         registerError("required flag(s) \"controller\", \"copies\", \"freq\", \"hostname\", \"tool\" not set"), 1}));
+         registerError("required flag(s) \"controller\", \"copies\", \"freq\", \"hostname\", \"tool\" not set"), 1}}));
 
 }  // namespace
