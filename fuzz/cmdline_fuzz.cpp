@@ -21,11 +21,12 @@
 #include "cmdline/command.h"
 #include "cmdline/ip_value.h"
 #include "cmdline/run.h"
+#include "cmdline/test_tree.h"
+#include "nul_split.h"
 
 namespace {
 
 using cmdline::CommandNode;
-using cmdline::FlagKind;
 
 constexpr const char* kRequired[] = {"hostname", "controller", "tool", "copies", "freq"};
 
@@ -58,28 +59,13 @@ cmdline::Error recordRegistration(CommandNode& command, const std::vector<std::s
   return std::nullopt;
 }
 
-// root, instance and register with the program's five flags, built afresh for every run.
+// root, instance and register with the program's five flags, built afresh for every run, with
+// the recorder as register's action.
 struct Tree {
-  CommandNode root, instance, registration;
+  cmdline::testing::TestTree shape;
+  CommandNode& root = shape.root;
 
-  Tree() {
-    root.use = "hov";
-    root.longDescription = " \nHOV -- Backup and Recovery Management\n               ";
-    instance.use = "instance";
-    instance.shortDescription = "Perform actions on specific instances.";
-    registration.use = "register";
-    registration.shortDescription =
-        "Register an instance with a controller and assign its initial backup policy.";
-    registration.action = recordRegistration;
-    cmdline::addChild(root, instance);
-    cmdline::addChild(instance, registration);
-    cmdline::defineFlag(registration, "hostname", 'H', FlagKind::String, "Hostname of the server instance.");
-    cmdline::defineFlag(registration, "controller", 'C', FlagKind::Ip, "IPV4 of the central server.");
-    cmdline::defineFlag(registration, "tool", 't', FlagKind::String, "Backup tool.");
-    cmdline::defineFlag(registration, "copies", 'c', FlagKind::Count, "Number of copies to hold.");
-    cmdline::defineFlag(registration, "freq", 'f', FlagKind::String, "Cron interval for backups.");
-    for (const char* name : kRequired) cmdline::markRequired(registration, name);
-  }
+  Tree() { shape.leaf.action = recordRegistration; }
 
   // The layer's own commands (help, completion, the request command) live for the whole
   // process and are added to whatever root runs. Taking them out again, with their flags back
@@ -87,7 +73,7 @@ struct Tree {
   ~Tree() {
     const std::vector<CommandNode*> children = root.children;
     for (CommandNode* child : children) {
-      if (child == &instance) continue;
+      if (child == &shape.group) continue;
       cmdline::removeChild(root, *child);
       resetFlags(*child);
     }
@@ -123,19 +109,6 @@ Outcome runOnce(const std::vector<std::string>& words) {
   return outcome;
 }
 
-std::vector<std::string> splitWords(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::string> words;
-  if (size == 0) return words;
-  std::string_view rest(reinterpret_cast<const char*>(data), size);
-  for (;;) {
-    const std::size_t nul = rest.find('\0');
-    words.emplace_back(rest.substr(0, nul));
-    if (nul == std::string_view::npos) break;
-    rest.remove_prefix(nul + 1);
-  }
-  return words;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -148,7 +121,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::vector<std::string> words = splitWords(data, size);
+  const std::vector<std::string> words = fuzz::splitOnNul(data, size);
   const Outcome first = runOnce(words);
 
   if (first.error) {

@@ -4,7 +4,7 @@
 //
 // Input: one byte of options, one byte that seeds the piece sizes, then the bytes the
 // controller sends, where FF FE <n> <b> stands for n KiB of the byte b (long fields and heads
-// from short inputs).
+// from short inputs; 512 KiB in all at most).
 //   options bits 0-1: head budget (the real 10 MiB, or 64, 300 or 4096 bytes)
 //   options bit 2:    the reply to CONNECT (no body whatever the head says)
 //   options bit 3:    the stream ends with a reset connection instead of an orderly end
@@ -15,6 +15,7 @@
 // connection reusable. The wording of a failure may depend on the cut: once the parser has
 // asked for more bytes of a head, it looks at the head again only when the head's end has
 // arrived, so a malformed status line read in pieces ends as "unexpected EOF".
+#include <algorithm>
 #include <boost/asio/error.hpp>
 #include <cstddef>
 #include <cstdint>
@@ -39,26 +40,32 @@ std::size_t headBudget(std::uint8_t options) {
   return budgets[options & 3];
 }
 
-// Pieces of 1 to 64 bytes, sizes drawn from a small generator seeded by the input.
+// Pieces of 1 to 64 bytes (larger for long inputs, so they stay a few thousand), sizes drawn
+// from a small generator seeded by the input.
 std::deque<std::string> cut(const std::string& bytes, std::uint8_t seed) {
   std::deque<std::string> pieces;
   std::uint32_t state = 0x9E3779B9u ^ seed;
+  const std::size_t largest = std::max<std::size_t>(64, bytes.size() / 2048);
   for (std::size_t at = 0; at < bytes.size();) {
     state ^= state << 13;
     state ^= state >> 17;
     state ^= state << 5;
-    const std::size_t size = seed == 0 ? 1 : 1 + state % 64;
+    const std::size_t size = seed == 0 && bytes.size() <= 4096 ? 1 : 1 + state % largest;
     pieces.push_back(bytes.substr(at, size));
     at += size;
   }
   return pieces;
 }
 
+// At most this much after expanding runs: a fuzz input stays quick to read.
+constexpr std::size_t kExpandedLimit = 512 * 1024;
+
 std::string expandRuns(std::string_view input) {
   std::string bytes;
   for (std::size_t at = 0; at < input.size();) {
     if (input.size() - at >= 4 && input[at] == '\xFF' && input[at + 1] == '\xFE') {
-      bytes.append(static_cast<unsigned char>(input[at + 2]) * std::size_t{1024}, input[at + 3]);
+      const std::size_t run = static_cast<unsigned char>(input[at + 2]) * std::size_t{1024};
+      bytes.append(std::min(run, kExpandedLimit - std::min(kExpandedLimit, bytes.size())), input[at + 3]);
       at += 4;
     } else {
       bytes += input[at++];

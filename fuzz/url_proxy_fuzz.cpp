@@ -11,7 +11,7 @@
 // - a resolved Location is absolute: resolving it again changes nothing; a refused one names
 //   the value in its cause;
 // - a chosen proxy has a host and a port, is never used for a loopback destination or one that
-//   NO_PROXY names, and no cause ever shows the user info of a proxy setting;
+//   NO_PROXY names, and no cause depends on the user info of a proxy setting;
 // - adding entries to NO_PROXY never takes a destination off the list, and letter case of the
 //   host does not matter.
 #include <algorithm>
@@ -28,6 +28,7 @@
 #include "http/errors.h"
 #include "http/proxy.h"
 #include "http/url.h"
+#include "nul_split.h"
 
 namespace {
 
@@ -38,18 +39,6 @@ namespace {
 
 constexpr const char* kVariables[] = {"HTTP_PROXY", "HTTPS_PROXY", "NO_PROXY", "REQUEST_METHOD",
                                       "http_proxy", "no_proxy"};
-
-std::vector<std::string> splitFields(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::string> fields;
-  std::string_view rest(reinterpret_cast<const char*>(data), size);
-  for (;;) {
-    const std::size_t nul = rest.find('\0');
-    fields.emplace_back(rest.substr(0, nul));
-    if (nul == std::string_view::npos) break;
-    rest.remove_prefix(nul + 1);
-  }
-  return fields;
-}
 
 bool fitsRequestHead(std::string_view text) {
   for (char c : text) {
@@ -95,26 +84,48 @@ void checkLocation(const http::RequestUrl& base, const std::string& location) {
   if (http::refererText(*resolved).find('#') != std::string::npos) fail("a Referer kept its fragment");
 }
 
-// The user info of a setting ("user:secret" in http://user:secret@proxy:3128), when it is long
-// enough that finding it in a text cannot be chance.
-std::optional<std::string> userInfo(const std::string& setting) {
-  const std::size_t start = setting.find("://") == std::string::npos ? 0 : setting.find("://") + 3;
+// The setting with every letter and digit of its user info ("user:secret" in
+// http://user:secret@proxy:3128) changed to another of the same kind (a hexadecimal digit to
+// a hexadecimal digit, so escapes stay escapes); nothing when it has no user info.
+std::optional<std::string> otherUserInfo(std::string setting) {
+  const std::size_t scheme = setting.find("://");
+  const std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
   const std::size_t at = setting.find('@', start);
-  if (at == std::string::npos || at - start < 8) return std::nullopt;
-  return setting.substr(start, at - start);
+  if (at == std::string::npos || at == start) return std::nullopt;
+  const auto rotate = [](char c, char first, char last) {
+    return c == last ? first : static_cast<char>(c + 1);
+  };
+  for (std::size_t i = start; i < at; ++i) {
+    char& c = setting[i];
+    if (c >= '0' && c <= '9') c = rotate(c, '0', '9');
+    else if (c >= 'a' && c <= 'f') c = rotate(c, 'a', 'f');
+    else if (c >= 'A' && c <= 'F') c = rotate(c, 'A', 'F');
+    else if (c >= 'g' && c <= 'z') c = rotate(c, 'g', 'z');
+    else if (c >= 'G' && c <= 'Z') c = rotate(c, 'G', 'Z');
+  }
+  return setting;
 }
 
-void checkProxy(const http::RequestUrl& url, const std::map<std::string, std::string>& variables) {
-  const http::Environment environment = [&](const std::string& name) -> std::optional<std::string> {
+http::ProxyChoice chooseProxy(const http::RequestUrl& url, const std::map<std::string, std::string>& variables) {
+  return http::proxyFor(url, [&](const std::string& name) -> std::optional<std::string> {
     const auto found = variables.find(name);
     if (found == variables.end()) return std::nullopt;
     return found->second;
-  };
-  const http::ProxyChoice choice = http::proxyFor(url, environment);
-  for (const auto& [name, value] : variables) {
-    if (const std::optional<std::string> secret = userInfo(value);
-        secret && choice.cause.find(*secret) != std::string::npos)
-      fail("a proxy cause shows the user info of " + name);
+  });
+}
+
+void checkProxy(const http::RequestUrl& url, const std::map<std::string, std::string>& variables) {
+  const http::ProxyChoice choice = chooseProxy(url, variables);
+  // Credentials in a setting may change whether a proxy is used, never what a cause says.
+  for (const char* name : {"HTTP_PROXY", "http_proxy", "HTTPS_PROXY", "https_proxy"}) {
+    const auto found = variables.find(name);
+    if (found == variables.end()) continue;
+    const std::optional<std::string> other = otherUserInfo(found->second);
+    if (!other) continue;
+    std::map<std::string, std::string> changed = variables;
+    changed[name] = *other;
+    if (chooseProxy(url, changed).cause != choice.cause)
+      fail(std::string("a proxy cause depends on the user info of ") + name + ": " + choice.cause);
   }
   if (!choice.proxy) return;
   if (!choice.cause.empty()) fail("a proxy was chosen together with a cause");
@@ -145,7 +156,7 @@ void checkNoProxyList(const std::string& list, const std::string& extra, const s
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::string> fields = splitFields(data, size);
+  std::vector<std::string> fields = fuzz::splitOnNul(data, size);
   const std::size_t given = fields.size();
   fields.resize(std::max<std::size_t>(given, 2 + std::size(kVariables)));
   std::map<std::string, std::string> variables;

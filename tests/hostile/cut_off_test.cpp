@@ -3,9 +3,9 @@
 // and status 1; once the head is in, the bytes read so far are the body, and the run goes on.
 // Either way nothing is sent twice, and what was already written stays written.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include "hostile_run.h"
+#include "http/test_helpers.h"
 
 namespace hostile {
 namespace {
@@ -35,20 +35,6 @@ Routine misbehaveOn(Exchange which, std::string bytes, Ending ending) {
   };
 }
 
-std::string gzip(std::string_view plain) {
-  z_stream z{};
-  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&z, static_cast<uLong>(plain.size())) + 32, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
-  z.avail_in = static_cast<uInt>(plain.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(out.size() - z.avail_out);
-  deflateEnd(&z);
-  return out;
-}
-
 // A body that compresses, but not to nothing, so half the compressed bytes carry some text.
 std::string policyText() {
   std::string text;
@@ -67,7 +53,7 @@ struct Place {
 
 std::vector<Place> places() {
   const std::string plain = policyText();
-  const std::string zipped = gzip(plain);
+  const std::string zipped = http::testing::gzipped(plain);
   std::string damaged = zipped;
   damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x55);
   const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
