@@ -6,7 +6,7 @@ WIN_BUILD  := build-windows
 CMAKE_GEN  := -G Ninja
 JOBS       ?= $(shell nproc)
 
-.PHONY: all hov test test-unit test-asan test-fuzz fuzz demo bench windows deps clean
+.PHONY: all hov test test-unit test-asan test-fuzz test-windows fuzz demo bench windows deps clean
 
 all: hov
 
@@ -17,18 +17,23 @@ hov:
 
 # Every test: unit, end-to-end and shell tests on the release build, then the unit and
 # end-to-end tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then a short
-# run of each fuzz target.
+# run of each fuzz target, then the Windows program under Wine.
 test:
-	@scripts/deps.sh build test shells fuzz
-	$(MAKE) test-unit test-asan test-fuzz
+	@scripts/deps.sh build test shells fuzz windows
+	$(MAKE) test-unit test-asan test-fuzz test-windows
 
 test-unit: hov
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE wine
 
 test-asan:
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DHOV_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE shell
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE 'shell|wine'
+
+# hov.exe under Wine: its own behaviour (label wine), and the other suites' tables run again
+# against it. The test programs come from the Linux build.
+test-windows: hov windows
+	tests/windows/run.sh $(BUILD) $(WIN_BUILD)
 
 # The libFuzzer targets (clang, ASan+UBSan): FUZZ_SECONDS each; `make test` runs them briefly.
 FUZZ_SECONDS ?= 180

@@ -1,0 +1,55 @@
+// Started by the Windows shell (a parent whose executable is named exactly explorer.exe), the
+// program shows a notice, waits five seconds and fails, whatever the arguments; started by any
+// other parent it runs as usual.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "hov_run.h"
+#include "wine.h"
+
+namespace {
+
+const std::string kNotice =
+    "This is a command line tool.\n\nYou need to open cmd.exe and run it from there.\n";
+
+class StartedFromExplorer : public testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(StartedFromExplorer, ShowsTheNoticeWaitsAndFails) {
+  HOV_REQUIRE_WINE();
+  const auto start = std::chrono::steady_clock::now();
+  testsupport::ProgramResult run =
+      e2e::runHov(GetParam(), wine::startedBy(wine::launcher("explorer.exe")));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, kNotice);
+  // The wait is part of what the user sees: the window stays open long enough to read.
+  EXPECT_GE(waited, std::chrono::milliseconds(4500));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, StartedFromExplorer,
+    testing::Values(std::vector<std::string>{}, std::vector<std::string>{"--help"},
+                    std::vector<std::string>{"__complete", ""},
+                    e2e::registerArgs("127.0.81.30")));  // nothing listens there
+
+TEST(LaunchCheck, OtherParentsLetTheProgramRun) {
+  HOV_REQUIRE_WINE();
+  // The comparison is exact: a different name or letter case is not the shell.
+  for (const char* parent : {"launcher.exe", "Explorer.exe", "EXPLORER.EXE"}) {
+    SCOPED_TRACE(parent);
+    const auto startedBy = wine::startedBy(wine::launcher(parent));
+    testsupport::ProgramResult help = e2e::runHov({"--help"}, startedBy);
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_EQ(help.out.rfind(" \n██╗  ██╗", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+  }
+  // The launcher hands the program's exit status back, so the status 1 above is the program's.
+  testsupport::ProgramResult failed =
+      e2e::runHov({"bogus"}, wine::startedBy(wine::launcher("launcher.exe")));
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.err.rfind("Error: unknown command \"bogus\" for \"hov\"\n", 0), 0u) << failed.err;
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// Redirects to https go over the system's own TLS (SChannel), which checks the server's
+// certificate against the system's trusted roots and the host name. The tests' roots are put into
+// the test prefix's store by trust_root.exe, and taken out again afterwards.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "fake_server.h"
+#include "hov_run.h"
+#include "tls_server.h"
+#include "wine.h"
+
+namespace {
+
+using e2e::reply;
+using wine::TestCertificate;
+
+class Tls : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/hov-wine-tls.XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+  }
+
+  void TearDown() override {
+    trust({});
+    for (const std::string& file : files_) ::unlink(file.c_str());
+    ::rmdir(directory_.c_str());
+  }
+
+  // Makes exactly these certificates the tests' trusted roots.
+  void trust(const std::vector<const TestCertificate*>& certificates) {
+    std::vector<std::string> args;
+    for (const TestCertificate* certificate : certificates) {
+      const std::string file = directory_ + "/root" + std::to_string(files_.size()) + ".der";
+      std::ofstream(file, std::ios::binary) << certificate->der();
+      files_.push_back(file);
+      args.push_back(wine::windowsPath(file));
+    }
+    testsupport::ProgramResult run = wine::runWindowsProgram(wine::tool("trust_root.exe"), args);
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+
+ private:
+  std::string directory_;
+  std::vector<std::string> files_;
+};
+
+TEST_F(Tls, RedirectToHttpsNeedsATrustedCertificateForTheHost) {
+  HOV_REQUIRE_WINE();
+  const TestCertificate trusted("localhost");
+  const TestCertificate otherName("other.invalid");
+  const TestCertificate untrusted("localhost");
+  trust({&trusted, &otherName});
+  struct Case {
+    const char* name;
+    const TestCertificate& certificate;
+    bool accepted;
+  } cases[] = {
+      {"trusted, for the host", trusted, true},
+      {"trusted, for another host", otherName, false},
+      {"not trusted", untrusted, false},
+  };
+  const std::string a = "127.0.81.60";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    wine::TlsServer server(c.certificate, "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nsecure");
+    const std::string location = "https://localhost:" + std::to_string(server.port()) + "/secure";
+    e2e::Outcome got = e2e::runAgainst(
+        a, {{reply(302, "Found", "", {"Location: " + location})}, {reply(200, "OK", "policy")}},
+        e2e::registerArgs(a));
+    if (c.accepted) {
+      EXPECT_EQ(got.run.status, 0) << got.run.err;
+      EXPECT_EQ(got.run.out, "securepolicy");
+      EXPECT_EQ(server.requests(), 1);
+    } else {
+      EXPECT_EQ(got.run.status, 1);
+      EXPECT_EQ(got.run.out, "");
+      const std::string cause = "Post \"" + location +
+                                "\": TLS handshake failed: certificate verify failed (";
+      EXPECT_EQ(got.run.err.substr(20, cause.size()), cause) << got.run.err;
+      EXPECT_EQ(server.requests(), 0);
+    }
+  }
+}
+
+TEST_F(Tls, SilentServerEndsTheHandshakeAfterTheLimit) {
+  HOV_REQUIRE_WINE();
+  // Takes the connection and never answers the TLS hello.
+  e2e::FakeServer silent("127.0.81.64", 8443, {});
+  ASSERT_EQ(silent.error(), "");
+  const std::string a = "127.0.81.61";
+  e2e::Outcome got = e2e::runAgainst(
+      a, {{reply(302, "Found", "", {"Location: https://127.0.81.64:8443/"})}}, e2e::registerArgs(a));
+  EXPECT_EQ(got.run.status, 1);
+  EXPECT_TRUE(e2e::isFatalLogLine(
+      got.run.err, "Post \"https://127.0.81.64:8443/\": TLS handshake timeout"))
+      << got.run.err;
+}
+
+}  // namespace
