@@ -48,6 +48,10 @@ class Peer {
   /// Closes the connection with a reset (SO_LINGER 0): the client reads "connection reset".
   void reset();
 
+  /// Waits until the client has sent something (unread so far); false when it has not within
+  /// the time allowed.
+  bool awaitBytes(std::chrono::milliseconds limit = std::chrono::seconds(20)) { return readable(limit); }
+
   /// Waits until the client closes its end; false when it has not within the time allowed.
   bool awaitClientClose(std::chrono::milliseconds limit = std::chrono::seconds(20));
 

@@ -147,18 +147,34 @@ TEST(HostileReplies, RedirectToAPortWhereNothingListens) {
   EXPECT_EQ(got.requests.size(), 1u);
 }
 
-// A reset before the request was read fails the exchange; the request, which the controller
-// never got, is not sent again behind the user's back. The long host name makes the client
-// write into the reset connection, which must not end it with SIGPIPE.
+// A reset before the request was read fails the exchange, whether it comes as the connection
+// opens or while the request is on its way (a long one: the escaped host name alone is 240 KB);
+// the request, which the controller never read, is not sent again behind the user's back.
 TEST(HostileReplies, ResetBeforeTheRequestIsRead) {
-  const std::string longName(100 * 1024, 'h');
+  std::string longName;
+  for (int i = 0; i < 40000; ++i) longName += "\xC3\xA9";  // é, escaped as %C3%A9
+  std::string escaped;
+  for (int i = 0; i < 40000; ++i) escaped += "%C3%A9";
   std::vector<std::string> args = registerArgs(address(8));
   args[3] = longName;
-  const Outcome got = runAgainst(8, [](Peer& peer) { peer.reset(); }, args);
-  EXPECT_EQ(got.run.status, 1);
-  EXPECT_EQ(got.run.out, "");
-  EXPECT_TRUE(isFatalLine(got.run.err, "Post \"http://" + address(8) + ":8000/instance/?hostname=" + longName + "\": "));
-  EXPECT_EQ(got.connections, 1);
+  const struct {
+    const char* name;
+    Routine routine;
+  } cases[] = {
+      {"as the connection opens", [](Peer& peer) { peer.reset(); }},
+      {"while the request arrives", [](Peer& peer) {
+         peer.awaitBytes();
+         peer.reset();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome got = runAgainst(8, c.routine, args);
+    EXPECT_EQ(got.run.status, 1);
+    EXPECT_EQ(got.run.out, "");
+    EXPECT_TRUE(isFatalLine(got.run.err, "Post \"http://" + address(8) + ":8000/instance/?hostname=" + escaped + "\": "));
+    EXPECT_EQ(got.connections, 1);
+  }
 }
 
 // The controller resets the kept-alive connection after the instance reply. The policy
