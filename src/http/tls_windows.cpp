@@ -45,10 +45,42 @@ boost::system::error_code securityError(SECURITY_STATUS status) {
 
 std::string handshakeFailure(const std::string& why) { return "TLS handshake failed: " + why; }
 
+// Whether the certificate's alternative names hold this IP address. The system's policy check
+// compares host names only, so addresses are compared here, byte for byte.
+bool namesAddress(const CERT_CONTEXT* certificate, const asio::ip::address& address) {
+  const CERT_INFO* info = certificate->pCertInfo;
+  const CERT_EXTENSION* extension =
+      ::CertFindExtension(szOID_SUBJECT_ALT_NAME2, info->cExtension, info->rgExtension);
+  if (extension == nullptr) return false;
+  CERT_ALT_NAME_INFO* names = nullptr;
+  DWORD size = 0;
+  if (!::CryptDecodeObjectEx(X509_ASN_ENCODING, X509_ALTERNATE_NAME, extension->Value.pbData,
+                             extension->Value.cbData, CRYPT_DECODE_ALLOC_FLAG, nullptr, &names,
+                             &size))
+    return false;
+  std::string wanted;
+  if (address.is_v4()) {
+    const auto bytes = address.to_v4().to_bytes();
+    wanted.assign(bytes.begin(), bytes.end());
+  } else {
+    const auto bytes = address.to_v6().to_bytes();
+    wanted.assign(bytes.begin(), bytes.end());
+  }
+  bool found = false;
+  for (DWORD i = 0; i < names->cAltEntry && !found; ++i) {
+    const CERT_ALT_NAME_ENTRY& entry = names->rgAltEntry[i];
+    found = entry.dwAltNameChoice == CERT_ALT_NAME_IP_ADDRESS &&
+            std::string_view(reinterpret_cast<const char*>(entry.IPAddress.pbData),
+                             entry.IPAddress.cbData) == wanted;
+  }
+  ::LocalFree(names);
+  return found;
+}
+
 // Whether the chain of `certificate` leads to a root the system trusts, is meant for servers,
-// and names `host`; the system's reason when not.
+// and names `host` (a name, or an IP address); the system's reason when not.
 std::optional<std::string> untrustedBecause(const CERT_CONTEXT* certificate,
-                                            const std::wstring& host) {
+                                            const std::string& host) {
   char serverAuth[] = szOID_PKIX_KP_SERVER_AUTH;
   LPSTR usages[] = {serverAuth};
   CERT_CHAIN_PARA chainPara{};
@@ -57,14 +89,19 @@ std::optional<std::string> untrustedBecause(const CERT_CONTEXT* certificate,
   chainPara.RequestedUsage.Usage.cUsageIdentifier = 1;
   chainPara.RequestedUsage.Usage.rgpszUsageIdentifier = usages;
   PCCERT_CHAIN_CONTEXT chain = nullptr;
+  // No revocation check: it would reach out to servers other than the one asked.
   if (!::CertGetCertificateChain(nullptr, certificate, nullptr, certificate->hCertStore,
                                  &chainPara, 0, nullptr, &chain))
     return systemMessage(::GetLastError());
 
+  boost::system::error_code notAnAddress;
+  const asio::ip::address address = asio::ip::make_address(host, notAnAddress);
+  std::wstring serverName = platform::widen(host);
   SSL_EXTRA_CERT_CHAIN_POLICY_PARA ssl{};
   ssl.cbSize = sizeof ssl;
   ssl.dwAuthType = AUTHTYPE_SERVER;
-  ssl.pwszServerName = const_cast<wchar_t*>(host.c_str());
+  // For an address the policy checks the chain alone; the address is compared below.
+  ssl.pwszServerName = notAnAddress ? serverName.data() : nullptr;
   CERT_CHAIN_POLICY_PARA policy{};
   policy.cbSize = sizeof policy;
   policy.pvExtraPolicyPara = &ssl;
@@ -76,6 +113,8 @@ std::optional<std::string> untrustedBecause(const CERT_CONTEXT* certificate,
   ::CertFreeCertificateChain(chain);
   if (!checked) return systemMessage(lastError);
   if (status.dwError != 0) return systemMessage(status.dwError);
+  if (!notAnAddress && !namesAddress(certificate, address))
+    return systemMessage(static_cast<DWORD>(CERT_E_CN_NO_MATCH));
   return std::nullopt;
 }
 
@@ -107,11 +146,10 @@ class SchannelTransport : public Transport {
     if (status != SEC_E_OK) return handshakeFailure(systemMessage(status));
     haveCredentials_ = true;
 
-    const std::wstring wideHost = platform::widen(host);
     boost::system::error_code notAnAddress;
     asio::ip::make_address(std::string(host), notAnAddress);
     // Server name indication carries names only, never addresses.
-    serverName_ = notAnAddress ? wideHost : std::wstring();
+    if (notAnAddress) serverName_ = platform::widen(host);
 
     if (auto failure = negotiate(true)) return failure;
     deadline_.reset();
@@ -126,7 +164,7 @@ class SchannelTransport : public Transport {
     status = ::QueryContextAttributesW(&context_, SECPKG_ATTR_REMOTE_CERT_CONTEXT, &certificate);
     if (status != SEC_E_OK || certificate == nullptr)
       return handshakeFailure("no server certificate");
-    std::optional<std::string> untrusted = untrustedBecause(certificate, wideHost);
+    std::optional<std::string> untrusted = untrustedBecause(certificate, std::string(host));
     ::CertFreeCertificateContext(certificate);
     if (untrusted) return handshakeFailure("certificate verify failed (" + *untrusted + ")");
 

@@ -56,10 +56,12 @@ bool writeAll(DWORD which, std::string_view bytes) {
 
 void prepareConsole() {
   // The C runtime would turn every line feed into CR LF in text mode; the program's output is
-  // UTF-8 with single line feeds, on every platform.
-  _setmode(_fileno(stdin), _O_BINARY);
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
+  // UTF-8 with single line feeds, on every platform. A stream the process was started without
+  // has no descriptor, and is left alone.
+  for (FILE* stream : {stdin, stdout, stderr}) {
+    const int fd = _fileno(stream);
+    if (fd >= 0) _setmode(fd, _O_BINARY);
+  }
 }
 
 std::vector<std::string> arguments(int, char**) {

@@ -10,7 +10,7 @@
 
 namespace wine {
 
-TestCertificate::TestCertificate(const std::string& dnsName) {
+TestCertificate::TestCertificate(const std::string& altName) {
   key_ = EVP_EC_gen("P-256");
   certificate_ = X509_new();
   if (key_ == nullptr || certificate_ == nullptr) throw std::runtime_error("no test certificate");
@@ -26,7 +26,6 @@ TestCertificate::TestCertificate(const std::string& dnsName) {
   X509V3_CTX context;
   X509V3_set_ctx_nodb(&context);
   X509V3_set_ctx(&context, certificate_, certificate_, nullptr, nullptr, 0);
-  const std::string altName = "DNS:" + dnsName;
   for (const auto& [nid, value] : {std::pair{NID_subject_alt_name, altName.c_str()},
                                    std::pair{NID_basic_constraints, "critical,CA:TRUE"},
                                    std::pair{NID_ext_key_usage, "serverAuth"}}) {

@@ -11,11 +11,11 @@
 
 namespace wine {
 
-/// A self-signed certificate (usable as its own root) with subject "hov wine test" for the DNS
-/// name `dnsName`, and its key.
+/// A self-signed certificate (usable as its own root) with subject "hov wine test" for one
+/// alternative name ("DNS:localhost", "IP:127.0.0.1"), and its key.
 class TestCertificate {
  public:
-  explicit TestCertificate(const std::string& dnsName);
+  explicit TestCertificate(const std::string& altName);
   ~TestCertificate();
   TestCertificate(const TestCertificate&) = delete;
   TestCertificate& operator=(const TestCertificate&) = delete;

@@ -51,24 +51,31 @@ class Tls : public testing::Test {
 
 TEST_F(Tls, RedirectToHttpsNeedsATrustedCertificateForTheHost) {
   HOV_REQUIRE_WINE();
-  const TestCertificate trusted("localhost");
-  const TestCertificate otherName("other.invalid");
-  const TestCertificate untrusted("localhost");
-  trust({&trusted, &otherName});
+  const TestCertificate forName("DNS:localhost");
+  const TestCertificate forOtherName("DNS:other.invalid");
+  const TestCertificate forAddress("IP:127.0.0.1");
+  const TestCertificate forOtherAddress("IP:127.0.0.2");
+  const TestCertificate untrusted("DNS:localhost");
+  trust({&forName, &forOtherName, &forAddress, &forOtherAddress});
   struct Case {
     const char* name;
     const TestCertificate& certificate;
+    const char* host;
     bool accepted;
   } cases[] = {
-      {"trusted, for the host", trusted, true},
-      {"trusted, for another host", otherName, false},
-      {"not trusted", untrusted, false},
+      {"trusted, for the host name", forName, "localhost", true},
+      {"trusted, for another host name", forOtherName, "localhost", false},
+      {"not trusted", untrusted, "localhost", false},
+      {"trusted, for the address", forAddress, "127.0.0.1", true},
+      {"trusted, for another address", forOtherAddress, "127.0.0.1", false},
+      {"trusted for the name, reached by address", forName, "127.0.0.1", false},
   };
   const std::string a = "127.0.81.60";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     wine::TlsServer server(c.certificate, "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nsecure");
-    const std::string location = "https://localhost:" + std::to_string(server.port()) + "/secure";
+    const std::string location =
+        "https://" + std::string(c.host) + ":" + std::to_string(server.port()) + "/secure";
     e2e::Outcome got = e2e::runAgainst(
         a, {{reply(302, "Found", "", {"Location: " + location})}, {reply(200, "OK", "policy")}},
         e2e::registerArgs(a));
