@@ -32,8 +32,8 @@ constexpr DWORD kContextFlags = ISC_REQ_SEQUENCE_DETECT | ISC_REQ_REPLAY_DETECT 
                                 ISC_REQ_ALLOCATE_MEMORY | ISC_REQ_STREAM;
 
 // Protocol versions the connection may not end up with, whatever the system still allows.
-constexpr DWORD kTooOld = SP_PROT_SSL2_CLIENT | SP_PROT_SSL3_CLIENT | SP_PROT_TLS1_0_CLIENT |
-                          SP_PROT_TLS1_1_CLIENT;
+constexpr DWORD kTooOld =
+    SP_PROT_SSL2_CLIENT | SP_PROT_SSL3_CLIENT | SP_PROT_TLS1_0_CLIENT | SP_PROT_TLS1_1_CLIENT;
 
 // An upper bound on handshake rounds, so a peer that keeps the exchange going cannot hold the
 // program in a loop (the time limit covers only the waiting).
@@ -90,8 +90,8 @@ std::optional<std::string> untrustedBecause(const CERT_CONTEXT* certificate,
   chainPara.RequestedUsage.Usage.rgpszUsageIdentifier = usages;
   PCCERT_CHAIN_CONTEXT chain = nullptr;
   // No revocation check: it would reach out to servers other than the one asked.
-  if (!::CertGetCertificateChain(nullptr, certificate, nullptr, certificate->hCertStore,
-                                 &chainPara, 0, nullptr, &chain))
+  if (!::CertGetCertificateChain(nullptr, certificate, nullptr, certificate->hCertStore, &chainPara,
+                                 0, nullptr, &chain))
     return systemMessage(::GetLastError());
 
   boost::system::error_code notAnAddress;
@@ -190,7 +190,8 @@ class SchannelTransport : public Transport {
     std::size_t written = 0;
     std::string record;
     while (written < bytes.size()) {
-      const std::size_t chunk = std::min<std::size_t>(bytes.size() - written, sizes_.cbMaximumMessage);
+      const std::size_t chunk =
+          std::min<std::size_t>(bytes.size() - written, sizes_.cbMaximumMessage);
       record.assign(sizes_.cbHeader + chunk + sizes_.cbTrailer, '\0');
       char* header = record.data();
       char* data = header + sizes_.cbHeader;
@@ -229,8 +230,9 @@ class SchannelTransport : public Transport {
       if (needInput) {
         if (auto failure = receiveMore()) return failure;
       }
-      SecBuffer input[2] = {{static_cast<ULONG>(incoming_.size()), SECBUFFER_TOKEN, incoming_.data()},
-                            {0, SECBUFFER_EMPTY, nullptr}};
+      SecBuffer input[2] = {
+          {static_cast<ULONG>(incoming_.size()), SECBUFFER_TOKEN, incoming_.data()},
+          {0, SECBUFFER_EMPTY, nullptr}};
       SecBufferDesc inputDesc{SECBUFFER_VERSION, 2, input};
       SecBuffer output[1] = {{0, SECBUFFER_TOKEN, nullptr}};
       SecBufferDesc outputDesc{SECBUFFER_VERSION, 1, output};
@@ -272,14 +274,16 @@ class SchannelTransport : public Transport {
   bool decryptRecord(boost::system::error_code& ec) {
     while (!closed_) {
       if (!incoming_.empty()) {
-        SecBuffer buffers[4] = {{static_cast<ULONG>(incoming_.size()), SECBUFFER_DATA, incoming_.data()},
-                                {0, SECBUFFER_EMPTY, nullptr},
-                                {0, SECBUFFER_EMPTY, nullptr},
-                                {0, SECBUFFER_EMPTY, nullptr}};
+        SecBuffer buffers[4] = {
+            {static_cast<ULONG>(incoming_.size()), SECBUFFER_DATA, incoming_.data()},
+            {0, SECBUFFER_EMPTY, nullptr},
+            {0, SECBUFFER_EMPTY, nullptr},
+            {0, SECBUFFER_EMPTY, nullptr}};
         SecBufferDesc message{SECBUFFER_VERSION, 4, buffers};
         const SECURITY_STATUS status = ::DecryptMessage(&context_, &message, 0, nullptr);
         if (status != SEC_E_INCOMPLETE_MESSAGE) {
-          if (status != SEC_E_OK && status != SEC_I_RENEGOTIATE && status != SEC_I_CONTEXT_EXPIRED) {
+          if (status != SEC_E_OK && status != SEC_I_RENEGOTIATE &&
+              status != SEC_I_CONTEXT_EXPIRED) {
             ec = securityError(status);
             return false;
           }

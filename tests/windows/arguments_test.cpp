@@ -17,19 +17,19 @@ TEST(Arguments, HostNameArrivesAsUtf8FromTheUtf16CommandLine) {
     std::string hostname;
     std::string escaped;
   } cases[] = {
-      {"é", "%C3%A9"},                  // in the ANSI code page, two bytes in UTF-8
-      {"ж", "%D0%B6"},                  // outside the ANSI code page
-      {"😀", "%F0%9F%98%80"},           // a surrogate pair in UTF-16
-      {"web 01", "web+01"},             // a blank inside one word
-      {"say \"hi\"", "say+%22hi%22"},   // quotes inside a word
+      {"é", "%C3%A9"},                       // in the ANSI code page, two bytes in UTF-8
+      {"ж", "%D0%B6"},                       // outside the ANSI code page
+      {"😀", "%F0%9F%98%80"},                 // a surrogate pair in UTF-16
+      {"web 01", "web+01"},                  // a blank inside one word
+      {"say \"hi\"", "say+%22hi%22"},        // quotes inside a word
       {"back\\slash\\", "back%5Cslash%5C"},  // backslashes, one before the closing quote
-      {"", ""},                         // an empty word is still a word
+      {"", ""},                              // an empty word is still a word
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hostname);
-    e2e::Outcome got = runAgainst(a, {{reply(200, "OK", "")}, {reply(200, "OK", "")}},
-                                  {"instance", "register", "-H", c.hostname, "-C", a, "-t", "tar",
-                                   "-c", "-f", "x"});
+    e2e::Outcome got = runAgainst(
+        a, {{reply(200, "OK", "")}, {reply(200, "OK", "")}},
+        {"instance", "register", "-H", c.hostname, "-C", a, "-t", "tar", "-c", "-f", "x"});
     EXPECT_EQ(got.run.status, 0) << got.run.err;
     ASSERT_EQ(got.requests.size(), 2u) << got.run.err;
     EXPECT_EQ(got.requests[0].target, "/instance/?hostname=" + c.escaped);

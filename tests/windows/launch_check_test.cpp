@@ -49,7 +49,8 @@ TEST(LaunchCheck, OtherParentsLetTheProgramRun) {
   testsupport::ProgramResult failed =
       e2e::runHov({"bogus"}, wine::startedBy(wine::launcher("launcher.exe")));
   EXPECT_EQ(failed.status, 1);
-  EXPECT_EQ(failed.err.rfind("Error: unknown command \"bogus\" for \"hov\"\n", 0), 0u) << failed.err;
+  EXPECT_EQ(failed.err.rfind("Error: unknown command \"bogus\" for \"hov\"\n", 0), 0u)
+      << failed.err;
 }
 
 }  // namespace

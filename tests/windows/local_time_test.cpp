@@ -38,7 +38,10 @@ TEST(LocalTime, LogLineUsesTheLocalTimeZone) {
     EXPECT_LE(before, stamp) << run.err;
     EXPECT_LE(stamp, after) << run.err;
   }
-  if (saved) ::setenv("TZ", savedZone.c_str(), 1); else ::unsetenv("TZ");
+  if (saved)
+    ::setenv("TZ", savedZone.c_str(), 1);
+  else
+    ::unsetenv("TZ");
   ::tzset();
 }
 

@@ -19,9 +19,8 @@ TEST(Streams, ReplyBodiesArriveByteForByte) {
   // Text mode would add a CR before each LF, and stop or drop at Ctrl-Z.
   const std::string instanceBody = "two\nlines\n";
   const std::string policyBody = "crlf\r\nstays\r\nctrl-z \x1a nul \0 high \xff end"s;
-  e2e::Outcome got =
-      runAgainst(a, {{reply(200, "OK", instanceBody)}, {reply(200, "OK", policyBody)}},
-                 e2e::registerArgs(a));
+  e2e::Outcome got = runAgainst(
+      a, {{reply(200, "OK", instanceBody)}, {reply(200, "OK", policyBody)}}, e2e::registerArgs(a));
   EXPECT_EQ(got.run.status, 0) << got.run.err;
   EXPECT_EQ(got.run.out, instanceBody + policyBody);
   EXPECT_EQ(got.run.err, "");
@@ -30,11 +29,12 @@ TEST(Streams, ReplyBodiesArriveByteForByte) {
 TEST(Streams, LogLineAndErrorReportsHaveSingleLineFeeds) {
   HOV_REQUIRE_WINE();
   const std::string a = "127.0.81.21";
-  e2e::Outcome got = runAgainst(a, {{reply(404, "Not Found", "Not found\n")}}, e2e::registerArgs(a));
+  e2e::Outcome got =
+      runAgainst(a, {{reply(404, "Not Found", "Not found\n")}}, e2e::registerArgs(a));
   EXPECT_EQ(got.run.status, 1);
   // The body's own line feed ends the message; the log line adds none.
-  EXPECT_TRUE(e2e::isFatalLogLine(
-      got.run.err, "Response failed with status code: 404 and\nbody: Not found\n\n"))
+  EXPECT_TRUE(e2e::isFatalLogLine(got.run.err,
+                                  "Response failed with status code: 404 and\nbody: Not found\n\n"))
       << got.run.err;
   EXPECT_EQ(got.run.err.find('\r'), std::string::npos);
 
@@ -63,13 +63,14 @@ TEST(Streams, BannerShowsOnAConsoleWhateverItsCodePage) {
     testsupport::ProgramResult run =
         testsupport::runProgram(script, {"-qec", command, "/dev/null"});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_NE(screenText(run.out).find("██╗  ██╗ █████╗ ██╗  ██╗\n"
-                                       "██║  ██║██╔══██╗██║  ██║\n"
-                                       "███████║██║  ██║██║  ██║   -- Backup and Recovery Management\n"
-                                       "██╔══██║██║  ██║╚██╗██╔╝\n"
-                                       "██║  ██║╚█████╔╝ ╚███╔╝\n"
-                                       "╚═╝  ╚═╝ ╚════╝   ╚══╝\n"),
-              std::string::npos)
+    EXPECT_NE(
+        screenText(run.out).find("██╗  ██╗ █████╗ ██╗  ██╗\n"
+                                 "██║  ██║██╔══██╗██║  ██║\n"
+                                 "███████║██║  ██║██║  ██║   -- Backup and Recovery Management\n"
+                                 "██╔══██║██║  ██║╚██╗██╔╝\n"
+                                 "██║  ██║╚█████╔╝ ╚███╔╝\n"
+                                 "╚═╝  ╚═╝ ╚════╝   ╚══╝\n"),
+        std::string::npos)
         << run.out;
   }
 }

@@ -86,8 +86,8 @@ TEST_F(Tls, RedirectToHttpsNeedsATrustedCertificateForTheHost) {
     } else {
       EXPECT_EQ(got.run.status, 1);
       EXPECT_EQ(got.run.out, "");
-      const std::string cause = "Post \"" + location +
-                                "\": TLS handshake failed: certificate verify failed (";
+      const std::string cause =
+          "Post \"" + location + "\": TLS handshake failed: certificate verify failed (";
       EXPECT_EQ(got.run.err.substr(20, cause.size()), cause) << got.run.err;
       EXPECT_EQ(server.requests(), 0);
     }
@@ -100,11 +100,12 @@ TEST_F(Tls, SilentServerEndsTheHandshakeAfterTheLimit) {
   e2e::FakeServer silent("127.0.81.64", 8443, {});
   ASSERT_EQ(silent.error(), "");
   const std::string a = "127.0.81.61";
-  e2e::Outcome got = e2e::runAgainst(
-      a, {{reply(302, "Found", "", {"Location: https://127.0.81.64:8443/"})}}, e2e::registerArgs(a));
+  e2e::Outcome got =
+      e2e::runAgainst(a, {{reply(302, "Found", "", {"Location: https://127.0.81.64:8443/"})}},
+                      e2e::registerArgs(a));
   EXPECT_EQ(got.run.status, 1);
-  EXPECT_TRUE(e2e::isFatalLogLine(
-      got.run.err, "Post \"https://127.0.81.64:8443/\": TLS handshake timeout"))
+  EXPECT_TRUE(
+      e2e::isFatalLogLine(got.run.err, "Post \"https://127.0.81.64:8443/\": TLS handshake timeout"))
       << got.run.err;
 }
 

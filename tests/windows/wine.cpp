@@ -15,7 +15,9 @@ std::string variable(const char* name) {
 
 }  // namespace
 
-bool available() { return !variable("HOV_WINE_EXE").empty() && !variable("HOV_WINE_TOOLS").empty(); }
+bool available() {
+  return !variable("HOV_WINE_EXE").empty() && !variable("HOV_WINE_TOOLS").empty();
+}
 
 std::string windowsPath(const std::string& path) {
   std::string windows = "Z:" + path;
