@@ -9,14 +9,14 @@ namespace {
 
 FlagSpec flag(std::string name, char shorthand, FlagKind kind, std::string help,
               std::string defaultText = "", std::optional<std::string> noOpt = std::nullopt) {
-  FlagSpec spec;
-  spec.name = std::move(name);
-  spec.shorthand = shorthand;
-  spec.kind = kind;
-  spec.help = std::move(help);
-  spec.defaultText = std::move(defaultText);
-  spec.noOptDefault = std::move(noOpt);
-  return spec;
+  FlagSpec made;
+  made.name = std::move(name);
+  made.shorthand = shorthand;
+  made.kind = kind;
+  made.help = std::move(help);
+  made.defaultText = std::move(defaultText);
+  made.noOptDefault = std::move(noOpt);
+  return made;
 }
 
 struct ListingCase {
