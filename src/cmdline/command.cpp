@@ -8,16 +8,6 @@ namespace cmdline {
 
 namespace {
 
-std::string zeroText(FlagKind kind) {
-  switch (kind) {
-    case FlagKind::String: return "";
-    case FlagKind::Ip: return "<nil>";
-    case FlagKind::Count: return "0";
-    case FlagKind::Bool: return "false";
-  }
-  return "";
-}
-
 std::optional<std::string> noOptDefaultOf(FlagKind kind) {
   if (kind == FlagKind::Bool) return "true";
   if (kind == FlagKind::Count) return "+1";
@@ -53,6 +43,16 @@ std::string_view kindWord(FlagKind kind) {
     case FlagKind::Ip: return "ip";
     case FlagKind::Count: return "count";
     case FlagKind::Bool: return "bool";
+  }
+  return "";
+}
+
+std::string zeroText(FlagKind kind) {
+  switch (kind) {
+    case FlagKind::String: return "";
+    case FlagKind::Ip: return "<nil>";
+    case FlagKind::Count: return "0";
+    case FlagKind::Bool: return "false";
   }
   return "";
 }

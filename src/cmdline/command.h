@@ -26,6 +26,9 @@ enum class FlagKind { String, Ip, Count, Bool };
 /// "string", "ip", "count" or "bool".
 std::string_view kindWord(FlagKind kind);
 
+/// The text form of the kind's zero value: "", "<nil>", "0" or "false".
+std::string zeroText(FlagKind kind);
+
 struct FlagSpec {
   std::string name;               // long name, written --name
   char shorthand = 0;             // written -x; 0 when the flag has none

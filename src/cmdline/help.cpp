@@ -17,16 +17,6 @@ bool hasAvailableChild(const CommandNode& command) {
                      [](const CommandNode* child) { return isAvailable(*child); });
 }
 
-std::string zeroTextOf(FlagKind kind) {
-  switch (kind) {
-    case FlagKind::String: return "";
-    case FlagKind::Ip: return "<nil>";
-    case FlagKind::Count: return "0";
-    case FlagKind::Bool: return "false";
-  }
-  return "";
-}
-
 struct ListedFlag {
   std::string left;   // "  -C, --controller ip"
   std::string help;   // the help text with a back-quoted type word unquoted
@@ -68,7 +58,7 @@ ListedFlag describe(const FlagSpec& flag) {
     }
   }
 
-  if (flag.defaultText != zeroTextOf(flag.kind)) {
+  if (flag.defaultText != zeroText(flag.kind)) {
     std::string shown = flag.kind == FlagKind::String ? quote(flag.defaultText) : flag.defaultText;
     listed.defaultSuffix = " (default " + shown + ")";
   }
