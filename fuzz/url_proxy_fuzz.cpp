@@ -90,8 +90,10 @@ void checkLocation(const http::RequestUrl& base, const std::string& location) {
 std::optional<std::string> otherUserInfo(std::string setting) {
   const std::size_t scheme = setting.find("://");
   const std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
-  const std::size_t at = setting.find('@', start);
-  if (at == std::string::npos || at == start) return std::nullopt;
+  // The user info ends at the last "@" of the authority, which ends at "/", "?" or "#".
+  const std::size_t authorityEnd = std::min(setting.find_first_of("/?#", start), setting.size());
+  const std::size_t at = setting.rfind('@', authorityEnd == 0 ? 0 : authorityEnd - 1);
+  if (at == std::string::npos || at <= start) return std::nullopt;
   const auto rotate = [](char c, char first, char last) {
     return c == last ? first : static_cast<char>(c + 1);
   };
