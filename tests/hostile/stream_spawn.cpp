@@ -11,6 +11,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "run_program.h"
+
 extern char** environ;
 
 namespace hostile {
@@ -64,11 +66,7 @@ StreamRun runWithStreams(const std::string& program, const std::vector<std::stri
   // The test process itself ignores SIGPIPE; the child must not inherit that.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  testsupport::restoreSigpipeInChild(attributes);
 
   std::vector<std::string> argvStore{program};
   argvStore.insert(argvStore.end(), args.begin(), args.end());

@@ -62,15 +62,10 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
   for (std::string& entry : envStore) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
-  // This process ignores SIGPIPE (below); the child starts with the default action, as under a
-  // shell, so a program that does not guard its writes would show it.
+  // This process ignores SIGPIPE (below); a program that does not guard its writes must show it.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  restoreSigpipeInChild(attributes);
 
   pid_t pid = 0;
   int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
@@ -138,6 +133,14 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;
+}
+
+void restoreSigpipeInChild(posix_spawnattr_t& attributes) {
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 }
 
 std::string hovBinary() {

@@ -2,6 +2,8 @@
 // end-to-end test.
 #pragma once
 
+#include <spawn.h>
+
 #include <chrono>
 #include <map>
 #include <optional>
@@ -33,5 +35,9 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
 /// The hov binary under test: the HOV_BINARY environment variable, else the path the build
 /// compiled in.
 std::string hovBinary();
+
+/// Makes a child spawned with these (initialised) attributes start with SIGPIPE at its default
+/// action, as under a shell, although the test process ignores it.
+void restoreSigpipeInChild(posix_spawnattr_t& attributes);
 
 }  // namespace testsupport
