@@ -146,6 +146,13 @@ std::string describeUrlFault(std::string_view text) {
   return "malformed URL";
 }
 
+// After an authority the path is empty or begins with "/". The URL library takes the IPv4
+// part of a host such as "192.0.2.10." for the host and the rest for a path ("./next"), which
+// resolves to another host ("192.0.2.10next"): such a reading is refused.
+bool pathFitsAuthority(boost::urls::url_view url) {
+  return !url.has_authority() || url.encoded_path().empty() || url.encoded_path().front() == '/';
+}
+
 }  // namespace
 
 std::string absoluteTarget(const RequestUrl& url) { return origin(url) + url.target; }
@@ -153,7 +160,7 @@ std::string absoluteTarget(const RequestUrl& url) { return origin(url) + url.tar
 std::optional<std::string> resolveLocation(const RequestUrl& base, std::string_view location,
                                            std::string& cause) {
   const auto reference = boost::urls::parse_uri_reference(location);
-  if (!reference) {
+  if (!reference || !pathFitsAuthority(*reference)) {
     cause = "failed to parse Location header " + quoted(location) + ": " +
             describeUrlFault(location);
     return std::nullopt;
@@ -161,7 +168,8 @@ std::optional<std::string> resolveLocation(const RequestUrl& base, std::string_v
   const std::string baseText = absoluteTarget(base);
   const auto baseUrl = boost::urls::parse_uri(baseText);
   boost::urls::url resolved;
-  if (!baseUrl || !boost::urls::resolve(*baseUrl, *reference, resolved)) {
+  if (!baseUrl || !pathFitsAuthority(*baseUrl) ||
+      !boost::urls::resolve(*baseUrl, *reference, resolved)) {
     cause = "failed to parse Location header " + quoted(location) + ": cannot resolve against " +
             quoted(baseText);
     return std::nullopt;

@@ -114,6 +114,10 @@ TEST(ResolveLocation, DescribesAValueThatDoesNotParse) {
       {"/%zz", "failed to parse Location header \"/%zz\": invalid URL escape \"%zz\""},
       {"/a\"b", "failed to parse Location header \"/a\\\"b\": invalid character \"\\\"\" in URL"},
       {"http://[::1/", "failed to parse Location header \"http://[::1/\": malformed URL"},
+      // The URL library reads the host as 192.0.2.10 and the path as "./next", which would
+      // send the follow-up to the host "192.0.2.10next".
+      {"http://192.0.2.10./next",
+       "failed to parse Location header \"http://192.0.2.10./next\": malformed URL"},
   };
   for (const auto& c : cases) {
     std::string cause;
