@@ -133,7 +133,11 @@ ProxyChoice parseProxySetting(const std::string& setting, const std::string& var
   const std::string text =
       setting.find("://") == std::string::npos ? "http://" + setting : setting;
   const auto parsed = boost::urls::parse_uri(text);
-  if (!parsed) {
+  // A path that does not begin with "/" after the authority is a misreading: the URL library
+  // takes "10.1.2.3.:3128" for the host 10.1.2.3 and the path ".:3128".
+  const bool misread =
+      parsed && !parsed->encoded_path().empty() && parsed->encoded_path().front() != '/';
+  if (!parsed || misread) {
     choice.cause = "invalid proxy URL in " + variable;
     return choice;
   }

@@ -138,6 +138,8 @@ TEST(ProxyFor, RefusesUnusableSettingsWithoutShowingThem) {
        "invalid port in the proxy URL in HTTPS_PROXY"},
       {{{"HTTP_PROXY", "http://user:se cret@10.1.2.3"}}, "http://192.0.2.10:8000/",
        "invalid proxy URL in HTTP_PROXY"},
+      // Read by the URL library as host 10.1.2.3 and path ".:3128": port 80 of another host.
+      {{{"HTTP_PROXY", "10.1.2.3.:3128"}}, "http://192.0.2.10:8000/", "invalid proxy URL in HTTP_PROXY"},
   };
   for (const auto& c : cases) {
     const ProxyChoice choice = proxyFor(split(c.url), fakeEnvironment(c.environment));
