@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that the shipped binary carries its hardening: linked statically at a fixed address
-# (a self-relocating static program doubles the start-up time that every Tab press pays), full RELRO (a read-only relocation segment and immediate binding), no executable stack, no
-# text relocations; and that the program's own code has stack canaries and fortified calls.
+# (a self-relocating static program doubles the start-up time that every Tab press pays), full
+# RELRO (a read-only relocation segment and immediate binding), no executable stack, no text
+# relocations; and that the program's own code has stack canaries and fortified calls.
 # Usage: check_hardening.sh HOV_BINARY OWN_LIBRARY...
 set -euo pipefail
 
