@@ -84,7 +84,9 @@ void checkLocation(const http::RequestUrl& base, const std::string& location) {
   std::string againCause;
   const std::optional<std::string> again = http::resolveLocation(base, *resolved, againCause);
   if (again && again != resolved) fail("resolving a resolved Location changed it: " + *resolved);
-  if (http::refererText(*resolved).find('#') != std::string::npos) fail("a Referer kept its fragment");
+  const std::optional<http::RequestUrl> next = http::splitRequestUrl(*resolved, againCause);
+  if (next && http::absoluteTarget(*next).find('#') != std::string::npos)
+    fail("a Referer kept its fragment");
 }
 
 // The setting with every letter and digit of its user info ("user:secret" in

@@ -236,7 +236,7 @@ TEST(Client, ReachesUnbracketedIpv6Hosts) {
   EXPECT_EQ(result.reply->body, "six");
   const std::vector<SeenRequest> seen = server.requests();
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_TRUE(seen[0].bytes.starts_with("POST /instance/ HTTP/1.1\r\nHost: ::1:" +
+  EXPECT_TRUE(seen[0].bytes.starts_with("POST /instance/ HTTP/1.1\r\nHost: [::1]:" +
                                         std::to_string(server.port()) + "\r\n"))
       << seen[0].bytes;
 

@@ -32,7 +32,7 @@ RedirectStep afterReply(const PlannedRequest& sent, const RequestUrl& sentUrl, i
   step.next.sendsBody = asGet ? false : sent.sendsBody;
   // An https page's address is not handed on to a plain http server.
   const bool leavesHttps = sentUrl.https && !startsWithIgnoringCase(*target, "https:");
-  if (!leavesHttps) step.next.referer = refererText(sent.url);
+  if (!leavesHttps) step.next.referer = absoluteTarget(sentUrl);
   return step;
 }
 

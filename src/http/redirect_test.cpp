@@ -9,6 +9,7 @@ TEST(AfterReply, ChoosesTheFollowUp) {
   const PlannedRequest post{"POST", "http://192.0.2.10:8000/policy/", true, ""};
   const PlannedRequest get{"GET", "http://192.0.2.10:8000/moved", false, "http://x/"};
   const PlannedRequest secure{"POST", "https://example.com/a", true, ""};
+  const PlannedRequest v6{"POST", "http://2001:db8::1:8000/instance/?hostname=a", true, ""};
   using Kind = RedirectStep::Kind;
   const struct {
     const char* name;
@@ -32,6 +33,9 @@ TEST(AfterReply, ChoosesTheFollowUp) {
        "GET", false, "http://example.com/b", ""},
       {"https to https keeps it", secure, 1, 307, "/b", Kind::Follow, "POST", true,
        "https://example.com/b", "https://example.com/a"},
+      {"an IPv6 host is bracketed in the follow-up and the Referer", v6, 1, 302, "/next",
+       Kind::Follow, "GET", false, "http://[2001:db8::1]:8000/next",
+       "http://[2001:db8::1]:8000/instance/?hostname=a"},
       {"ninth request may still be redirected", post, 9, 302, "/n", Kind::Follow, "GET", false,
        "http://192.0.2.10:8000/n", "http://192.0.2.10:8000/policy/"},
       {"no Location", post, 1, 302, "", Kind::Final, "", false, "", ""},

@@ -24,9 +24,9 @@ TEST(RequestHeadBytes, WritesFieldsInTheFixedOrder) {
        "POST /instance/?hostname=web+01 HTTP/1.1\r\nHost: 192.0.2.10:8000\r\n" + ua +
            "Content-Length: 0\r\nContent-Type: application/x-www-form-urlencoded\r\n"
            "Accept-Encoding: gzip\r\n\r\n"},
-      {"unbracketed IPv6 host",
-       {"POST", "/policy/", "2001:db8::1:8000", 54, {{"Content-Type", "x"}}},
-       "POST /policy/ HTTP/1.1\r\nHost: 2001:db8::1:8000\r\n" + ua +
+      {"IPv6 host",
+       {"POST", "/policy/", "[2001:db8::1]:8000", 54, {{"Content-Type", "x"}}},
+       "POST /policy/ HTTP/1.1\r\nHost: [2001:db8::1]:8000\r\n" + ua +
            "Content-Length: 54\r\nContent-Type: x\r\nAccept-Encoding: gzip\r\n\r\n"},
       {"GET follow-up through a proxy: no Content-Length, own fields sorted by name",
        {"GET", "http://192.0.2.10:8000/next", "192.0.2.10:8000", std::nullopt,

@@ -48,6 +48,13 @@ bool splitAuthority(std::string_view hostAndPort, bool https, RequestUrl& url, s
     return false;
   }
   url.host.assign(host);
+  // HTTP writes an IPv6 host in brackets; web servers refuse a Host field without them.
+  if (host.find(':') != std::string_view::npos && hostAndPort.front() != '[') {
+    url.authority = "[" + url.host + "]";
+    if (!port.empty()) url.authority += ":" + std::string(port);
+  } else {
+    url.authority.assign(hostAndPort);
+  }
   if (port.empty()) {
     url.port = https ? 443 : 80;
     return true;
@@ -86,7 +93,6 @@ std::optional<RequestUrl> splitRequestUrl(std::string_view text, std::string& ca
   if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos)
     authority.remove_prefix(at + 1);
   if (!splitAuthority(authority, url.https, url, cause)) return std::nullopt;
-  url.authority.assign(authority);
   url.target = authorityEnd == std::string_view::npos ? "" : std::string(rest.substr(authorityEnd));
   if (url.target.empty() || url.target.front() != '/') url.target.insert(0, "/");
   return url;
@@ -118,16 +124,6 @@ std::string hostPort(std::string_view host, std::uint16_t port) {
 
 namespace {
 
-// The scheme and authority of the URL with an IPv6 host in brackets and other hosts as written.
-std::string origin(const RequestUrl& url) {
-  std::string text = url.https ? "https://" : "http://";
-  if (url.host.find(':') != std::string::npos && url.authority.front() != '[')
-    text += hostPort(url.host, url.port);
-  else
-    text += url.authority;
-  return text;
-}
-
 bool isHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -155,7 +151,9 @@ bool pathFitsAuthority(boost::urls::url_view url) {
 
 }  // namespace
 
-std::string absoluteTarget(const RequestUrl& url) { return origin(url) + url.target; }
+std::string absoluteTarget(const RequestUrl& url) {
+  return (url.https ? "https://" : "http://") + url.authority + url.target;
+}
 
 std::optional<std::string> resolveLocation(const RequestUrl& base, std::string_view location,
                                            std::string& cause) {
@@ -175,22 +173,6 @@ std::optional<std::string> resolveLocation(const RequestUrl& base, std::string_v
     return std::nullopt;
   }
   return std::string(resolved.buffer());
-}
-
-std::string refererText(std::string_view url) {
-  std::string_view withoutFragment = url.substr(0, url.find('#'));
-  const std::size_t schemeEnd = withoutFragment.find("://");
-  if (schemeEnd == std::string_view::npos) return std::string(withoutFragment);
-  const std::size_t authorityStart = schemeEnd + 3;
-  const std::size_t authorityEnd = withoutFragment.find_first_of("/?", authorityStart);
-  const std::string_view authority = withoutFragment.substr(
-      authorityStart,
-      authorityEnd == std::string_view::npos ? std::string_view::npos : authorityEnd - authorityStart);
-  const std::size_t at = authority.rfind('@');
-  if (at == std::string_view::npos) return std::string(withoutFragment);
-  std::string text(withoutFragment.substr(0, authorityStart));
-  text += withoutFragment.substr(authorityStart + at + 1);
-  return text;
 }
 
 }  // namespace http

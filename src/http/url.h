@@ -14,7 +14,9 @@ struct RequestUrl {
   /// The host without brackets: "192.0.2.10", "2001:db8::1", "example.com".
   std::string host;
   std::uint16_t port = 0;
-  /// The host and port as the URL writes them, without user info: the Host field.
+  /// The host and port as the URL writes them, without user info, and with an IPv6 host in
+  /// brackets ("[2001:db8::1]:8000" for "2001:db8::1:8000"): the Host field, and the authority
+  /// of every URL the client writes from this one.
   std::string authority;
   /// The path ("/" when empty) and the query: the request target.
   std::string target;
@@ -32,16 +34,14 @@ std::uint16_t parsePort(std::string_view text);
 /// "host:port", with an IPv6 host in brackets: "[2001:db8::1]:8000".
 std::string hostPort(std::string_view host, std::uint16_t port);
 
-/// The scheme, authority, path and query of the URL for an absolute-form request target, with
-/// an IPv6 host in brackets (proxies need them to find the port).
+/// The scheme, authority, path and query of the URL, with an IPv6 host in brackets: the
+/// absolute-form request target for a proxy (which needs the brackets to find the port), the
+/// base of a Location value, and the Referer of a follow-up (no user info, no fragment).
 std::string absoluteTarget(const RequestUrl& url);
 
 /// The Location value resolved against the URL of the redirected request, as an absolute URL;
 /// nullopt with the cause "failed to parse Location header \"...\": <fault>" when it does not parse.
 std::optional<std::string> resolveLocation(const RequestUrl& base, std::string_view location,
                                            std::string& cause);
-
-/// The URL for a Referer field: without user info and fragment.
-std::string refererText(std::string_view url);
 
 }  // namespace http

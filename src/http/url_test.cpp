@@ -16,9 +16,13 @@ TEST(SplitRequestUrl, FindsHostPortAuthorityAndTarget) {
   } cases[] = {
       {"http://192.0.2.10:8000/instance/?hostname=web+01", false, "192.0.2.10", 8000,
        "192.0.2.10:8000", "/instance/?hostname=web+01"},
-      // An unbracketed IPv6 address: the port follows the last colon.
-      {"http://2001:db8::1:8000/policy/", false, "2001:db8::1", 8000, "2001:db8::1:8000",
+      // An unbracketed IPv6 address: the port follows the last colon, and the Host field
+      // brackets the address.
+      {"http://2001:db8::1:8000/policy/", false, "2001:db8::1", 8000, "[2001:db8::1]:8000",
        "/policy/"},
+      {"http://::1:8000/", false, "::1", 8000, "[::1]:8000", "/"},
+      {"http://::1:/", false, "::1", 80, "[::1]", "/"},
+      {"http://u@2001:db8::1:8000", false, "2001:db8::1", 8000, "[2001:db8::1]:8000", "/"},
       {"http://[2001:db8::1]:8000/x", false, "2001:db8::1", 8000, "[2001:db8::1]:8000", "/x"},
       {"https://[::1]/x", true, "::1", 443, "[::1]", "/x"},
       {"HTTPS://Example.COM", true, "Example.COM", 443, "Example.COM", "/"},
@@ -72,12 +76,19 @@ RequestUrl split(std::string_view text) {
   return splitRequestUrl(text, cause).value();
 }
 
-TEST(AbsoluteTarget, KeepsTheAuthorityAndBracketsIpv6) {
-  EXPECT_EQ(absoluteTarget(split("http://192.0.2.10:8000/instance/?hostname=a")),
-            "http://192.0.2.10:8000/instance/?hostname=a");
-  EXPECT_EQ(absoluteTarget(split("http://2001:db8::1:8000/policy/")),
-            "http://[2001:db8::1]:8000/policy/");
-  EXPECT_EQ(absoluteTarget(split("http://example.com?x")), "http://example.com/?x");
+TEST(AbsoluteTarget, KeepsTheAuthorityBracketsIpv6AndDropsUserInfoAndFragment) {
+  const struct {
+    std::string_view url;
+    std::string_view expected;
+  } cases[] = {
+      {"http://192.0.2.10:8000/instance/?hostname=a", "http://192.0.2.10:8000/instance/?hostname=a"},
+      {"http://2001:db8::1:8000/policy/", "http://[2001:db8::1]:8000/policy/"},
+      {"https://[::1]/x", "https://[::1]/x"},
+      {"http://example.com?x", "http://example.com/?x"},
+      {"http://u:p@example.com:8000/a?b#c", "http://example.com:8000/a?b"},
+      {"http://example.com/a@b", "http://example.com/a@b"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(absoluteTarget(split(c.url)), c.expected) << c.url;
 }
 
 TEST(ResolveLocation, ResolvesAgainstTheRedirectedRequest) {
@@ -124,13 +135,6 @@ TEST(ResolveLocation, DescribesAValueThatDoesNotParse) {
     EXPECT_FALSE(resolveLocation(split("http://192.0.2.10:8000/"), c.location, cause));
     EXPECT_EQ(cause, c.cause);
   }
-}
-
-TEST(RefererText, DropsUserInfoAndFragment) {
-  EXPECT_EQ(refererText("http://u:p@example.com:8000/a?b#c"), "http://example.com:8000/a?b");
-  EXPECT_EQ(refererText("http://192.0.2.10:8000/instance/?hostname=a"),
-            "http://192.0.2.10:8000/instance/?hostname=a");
-  EXPECT_EQ(refererText("http://example.com/a@b"), "http://example.com/a@b");
 }
 
 }  // namespace
