@@ -1,11 +1,11 @@
 #include "http/proxy.h"
 
 #include <boost/asio/ip/address.hpp>
-#include <boost/url/parse.hpp>
 #include <cstdlib>
 
 #include "http/ascii.h"
 #include "http/errors.h"
+#include "http/url_reading.h"
 
 namespace http {
 
@@ -132,36 +132,33 @@ ProxyChoice parseProxySetting(const std::string& setting, const std::string& var
   ProxyChoice choice;
   const std::string text =
       setting.find("://") == std::string::npos ? "http://" + setting : setting;
-  const auto parsed = boost::urls::parse_uri(text);
-  // A path that does not begin with "/" after the authority is a misreading: the URL library
-  // takes "10.1.2.3.:3128" for the host 10.1.2.3 and the path ".:3128".
-  const bool misread =
-      parsed && !parsed->encoded_path().empty() && parsed->encoded_path().front() != '/';
-  if (!parsed || misread) {
+  const std::optional<ReadUrl> url = readAbsoluteUrl(text);
+  if (!url) {
     choice.cause = "invalid proxy URL in " + variable;
     return choice;
   }
-  const std::string scheme = lowerAscii(parsed->scheme());
+  const boost::urls::url parsed = url->whole();
+  const std::string scheme = lowerAscii(parsed.scheme());
   if (scheme != "http") {
     choice.cause = "unsupported proxy scheme " + quoted(scheme) + " in " + variable;
     return choice;
   }
   Proxy proxy;
-  proxy.host = parsed->host_address();
+  proxy.host = parsed.host_address();
   if (proxy.host.empty()) {
     choice.cause = "no host in the proxy URL in " + variable;
     return choice;
   }
   proxy.port = 80;
-  if (parsed->has_port() && !parsed->port().empty()) {
-    proxy.port = parsePort(parsed->port());
+  if (parsed.has_port() && !parsed.port().empty()) {
+    proxy.port = parsePort(parsed.port());
     if (proxy.port == 0) {
       choice.cause = "invalid port in the proxy URL in " + variable;
       return choice;
     }
   }
-  if (parsed->has_userinfo())
-    proxy.authorization = "Basic " + base64(parsed->user() + ":" + parsed->password());
+  if (parsed.has_userinfo())
+    proxy.authorization = "Basic " + base64(parsed.user() + ":" + parsed.password());
   choice.proxy = std::move(proxy);
   return choice;
 }

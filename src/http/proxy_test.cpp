@@ -92,6 +92,8 @@ TEST(ProxyFor, ReadsTheVariablesOfTheScheme) {
        "http://192.0.2.10:8000/", "10.1.2.3", 1, ""},
       {"no port means 80", {{"HTTP_PROXY", "proxy.example"}}, "http://192.0.2.10:8000/",
        "proxy.example", 80, ""},
+      {"a name that begins like an address", {{"HTTP_PROXY", "10.1.2.3.example:3128"}},
+       "http://192.0.2.10:8000/", "10.1.2.3.example", 3128, ""},
       {"https uses HTTPS_PROXY only",
        {{"HTTP_PROXY", "10.1.2.3:3128"}}, "https://example.com/", "", 0, ""},
       {"https", {{"https_proxy", "http://[2001:db8::9]:8080"}}, "https://example.com/",

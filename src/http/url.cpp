@@ -1,10 +1,8 @@
 #include "http/url.h"
 
-#include <boost/url/parse.hpp>
-#include <boost/url/url.hpp>
-
 #include "http/ascii.h"
 #include "http/errors.h"
+#include "http/url_reading.h"
 
 namespace http {
 
@@ -142,13 +140,6 @@ std::string describeUrlFault(std::string_view text) {
   return "malformed URL";
 }
 
-// After an authority the path is empty or begins with "/". The URL library takes the IPv4
-// part of a host such as "192.0.2.10." for the host and the rest for a path ("./next"), which
-// resolves to another host ("192.0.2.10next"): such a reading is refused.
-bool pathFitsAuthority(boost::urls::url_view url) {
-  return !url.has_authority() || url.encoded_path().empty() || url.encoded_path().front() == '/';
-}
-
 }  // namespace
 
 std::string absoluteTarget(const RequestUrl& url) {
@@ -157,22 +148,22 @@ std::string absoluteTarget(const RequestUrl& url) {
 
 std::optional<std::string> resolveLocation(const RequestUrl& base, std::string_view location,
                                            std::string& cause) {
-  const auto reference = boost::urls::parse_uri_reference(location);
-  if (!reference || !pathFitsAuthority(*reference)) {
+  const std::optional<ReadUrl> reference = readUrlReference(location);
+  if (!reference) {
     cause = "failed to parse Location header " + quoted(location) + ": " +
             describeUrlFault(location);
     return std::nullopt;
   }
   const std::string baseText = absoluteTarget(base);
-  const auto baseUrl = boost::urls::parse_uri(baseText);
-  boost::urls::url resolved;
-  if (!baseUrl || !pathFitsAuthority(*baseUrl) ||
-      !boost::urls::resolve(*baseUrl, *reference, resolved)) {
+  const std::optional<ReadUrl> baseUrl = readAbsoluteUrl(baseText);
+  const std::optional<std::string> resolved =
+      baseUrl ? resolveReference(*baseUrl, *reference) : std::nullopt;
+  if (!resolved) {
     cause = "failed to parse Location header " + quoted(location) + ": cannot resolve against " +
             quoted(baseText);
     return std::nullopt;
   }
-  return std::string(resolved.buffer());
+  return resolved;
 }
 
 }  // namespace http

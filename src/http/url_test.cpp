@@ -106,6 +106,13 @@ TEST(ResolveLocation, ResolvesAgainstTheRedirectedRequest) {
       {"http://192.0.2.10:8000/a", "https://example.com/secure", "https://example.com/secure"},
       {"http://2001:db8::1:8000/instance/", "/policy/", "http://[2001:db8::1]:8000/policy/"},
       {"http://example.com/a", "b#frag", "http://example.com/b#frag"},
+      // A name that begins like an IPv4 address, as a Location and as the base.
+      {"http://192.0.2.10:8000/instance/", "http://192.0.2.10.example:8000/next",
+       "http://192.0.2.10.example:8000/next"},
+      {"http://192.0.2.10.example:8000/next", "/policy/", "http://192.0.2.10.example:8000/policy/"},
+      {"http://192.0.2.10:8000/a", "//10.0.0.1.example/b", "http://10.0.0.1.example/b"},
+      {"http://192.0.2.10.example:8000/a", "//other.example/b", "http://other.example/b"},
+      {"http://192.0.2.10.example:8000/a/b", "../c?d", "http://192.0.2.10.example:8000/c?d"},
   };
   for (const auto& c : cases) {
     std::string cause;
@@ -125,10 +132,15 @@ TEST(ResolveLocation, DescribesAValueThatDoesNotParse) {
       {"/%zz", "failed to parse Location header \"/%zz\": invalid URL escape \"%zz\""},
       {"/a\"b", "failed to parse Location header \"/a\\\"b\": invalid character \"\\\"\" in URL"},
       {"http://[::1/", "failed to parse Location header \"http://[::1/\": malformed URL"},
-      // The URL library reads the host as 192.0.2.10 and the path as "./next", which would
-      // send the follow-up to the host "192.0.2.10next".
+      // Hosts that are neither a whole IPv4 address nor a name, and a port with a letter. The
+      // URL library alone would read the first as 192.0.2.10 with the path "./next", which
+      // would send the follow-up to the host "192.0.2.10next".
       {"http://192.0.2.10./next",
        "failed to parse Location header \"http://192.0.2.10./next\": malformed URL"},
+      {"http://1.2.3.4.5/next",
+       "failed to parse Location header \"http://1.2.3.4.5/next\": malformed URL"},
+      {"http://192.0.2.10:80x/next",
+       "failed to parse Location header \"http://192.0.2.10:80x/next\": malformed URL"},
   };
   for (const auto& c : cases) {
     std::string cause;
