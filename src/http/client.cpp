@@ -53,6 +53,9 @@ struct Client::State {
   std::unique_ptr<Transport> idle;
   std::string idleKey;
 
+  std::unique_ptr<TlsConnector> makeTlsConnector() const {
+    return std::make_unique<TlsConnector>(options.extraTrustedCertificates, options.environment);
+  }
   std::unique_ptr<Transport> openConnection(const Route& route, std::string& cause);
   std::unique_ptr<Transport> openTunnel(asio::ip::tcp::socket socket, const Route& route,
                                         std::string& cause);
@@ -73,7 +76,7 @@ std::unique_ptr<Transport> Client::State::openConnection(const Route& route, std
   socket = dialTcp(*io, route.url.host, route.url.port, options.dialTimeout, cause);
   if (!socket) return nullptr;
   if (!route.url.https) return std::make_unique<TcpTransport>(std::move(*socket));
-  if (!tls) tls = std::make_unique<TlsConnector>(options.extraTrustedCertificates);
+  if (!tls) tls = makeTlsConnector();
   return tls->handshake(*io, std::move(*socket), route.url.host, options.tlsHandshakeTimeout, cause);
 }
 
@@ -98,7 +101,7 @@ std::unique_ptr<Transport> Client::State::openTunnel(asio::ip::tcp::socket socke
             std::to_string(reply.reply.status);
     return nullptr;
   }
-  if (!tls) tls = std::make_unique<TlsConnector>(options.extraTrustedCertificates);
+  if (!tls) tls = makeTlsConnector();
   return tls->handshake(*io, tunnel.release(), route.url.host, options.tlsHandshakeTimeout, cause);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "http/proxy.h"
 #include "http/transport.h"
 
 namespace http {
@@ -17,14 +18,17 @@ namespace http {
 class TlsConnector {
  public:
   /// Trusts the system's roots, and the PEM certificates in `extraTrustedPem` (for tests).
-  explicit TlsConnector(const std::string& extraTrustedPem);
+  /// Where a system keeps its roots may be set in the environment (SSL_CERT_FILE and
+  /// SSL_CERT_DIR on Linux).
+  TlsConnector(const std::string& extraTrustedPem, const Environment& environment);
   ~TlsConnector();
   TlsConnector(const TlsConnector&) = delete;
   TlsConnector& operator=(const TlsConnector&) = delete;
 
   /// Runs the client handshake on the connected socket within `limit`, checking the server's
   /// certificate chain and that it names `host`. Returns nullptr with the cause on failure:
-  /// "TLS handshake timeout", "TLS handshake failed: certificate verify failed (...)".
+  /// "TLS handshake timeout", "TLS handshake failed: certificate verify failed (...)",
+  /// "TLS handshake failed: no trusted root certificates found (...)".
   std::unique_ptr<Transport> handshake(boost::asio::io_context& io,
                                        boost::asio::ip::tcp::socket socket, std::string_view host,
                                        std::chrono::steady_clock::duration limit,

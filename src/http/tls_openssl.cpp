@@ -11,6 +11,7 @@
 
 #include "http/tcp_transport.h"
 #include "http/tls.h"
+#include "http/trust_roots.h"
 
 namespace http {
 
@@ -63,18 +64,38 @@ std::string handshakeFailure(const boost::system::error_code& ec, SSL* session) 
   return text;
 }
 
+// Loads the system's trusted roots into the context: its bundle and its folders (looked up by
+// hash name when a chain needs them). Returns whether any root was found.
+bool trustSystemRoots(ssl::context& context, const Environment& environment) {
+  const TrustLocations locations = findTrustLocations(environment);
+  X509_STORE* store = SSL_CTX_get_cert_store(context.native_handle());
+  bool found = false;
+  if (!locations.bundle.empty()) found = X509_STORE_load_file(store, locations.bundle.c_str()) == 1;
+  for (const std::string& folder : locations.folders) {
+    if (X509_STORE_load_path(store, folder.c_str()) == 1 && holdsHashedCertificates(folder))
+      found = true;
+  }
+  ERR_clear_error();  // a bundle without certificates leaves its complaint behind
+  return found;
+}
+
 }  // namespace
 
 struct TlsConnector::Impl {
   ssl::context context{ssl::context::tls_client};
+  bool rootsFound = false;
 };
 
-TlsConnector::TlsConnector(const std::string& extraTrustedPem) : impl_(std::make_unique<Impl>()) {
+TlsConnector::TlsConnector(const std::string& extraTrustedPem, const Environment& environment)
+    : impl_(std::make_unique<Impl>()) {
   ssl::context& context = impl_->context;
+  impl_->rootsFound = trustSystemRoots(context, environment);
+  boost::system::error_code failed;
+  if (!extraTrustedPem.empty()) {
+    context.add_certificate_authority(asio::buffer(extraTrustedPem), failed);
+    if (!failed) impl_->rootsFound = true;
+  }
   boost::system::error_code ignored;
-  context.set_default_verify_paths(ignored);
-  if (!extraTrustedPem.empty())
-    context.add_certificate_authority(asio::buffer(extraTrustedPem), ignored);
   context.set_verify_mode(ssl::verify_peer, ignored);
   SSL_CTX_set_min_proto_version(context.native_handle(), TLS1_2_VERSION);
 }
@@ -85,6 +106,12 @@ std::unique_ptr<Transport> TlsConnector::handshake(asio::io_context& io, tcp::so
                                                    std::string_view host,
                                                    std::chrono::steady_clock::duration limit,
                                                    std::string& cause) {
+  // Without a trusted root no certificate can be verified: say so rather than blame the server.
+  if (!impl_->rootsFound) {
+    cause = "TLS handshake failed: no trusted root certificates found (set SSL_CERT_FILE or "
+            "SSL_CERT_DIR)";
+    return nullptr;
+  }
   auto transport = std::make_unique<TlsTransport>(std::move(socket), impl_->context);
   SSL* session = transport->stream().native_handle();
   const std::string name(host);

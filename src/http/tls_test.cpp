@@ -9,6 +9,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -207,7 +210,7 @@ TEST(ClientTls, RefusesCertificatesThatAreNotTrustedOrNameAnotherHost) {
     std::string trust;
     std::string cause;
   } cases[] = {
-      {"not trusted", trusted, "",
+      {"not trusted", trusted, otherName.pem,
        "TLS handshake failed: certificate verify failed (self-signed certificate)"},
       {"names another host", otherName, otherName.pem,
        "TLS handshake failed: certificate verify failed (IP address mismatch)"},
@@ -221,6 +224,79 @@ TEST(ClientTls, RefusesCertificatesThatAreNotTrustedOrNameAnotherHost) {
         "http://127.0.0.1:" + std::to_string(start.port()) + "/instance/", kForm, std::nullopt);
     EXPECT_EQ(result.error, "Post \"" + secureUrl + "\": " + c.cause) << c.name;
     EXPECT_TRUE(secure.seen().empty()) << c.name;
+  }
+}
+
+// A folder of files for a test, removed with everything in it at the end.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    char pattern[] = "/tmp/hov-tls-XXXXXX";
+    if (::mkdtemp(pattern) != nullptr) path_ = pattern;
+  }
+  ~ScratchFolder() { std::filesystem::remove_all(path_); }
+  const std::string& path() const { return path_; }
+
+  std::string write(const std::string& name, const std::string& bytes) const {
+    const std::string file = path_ + "/" + name;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    std::ofstream(file) << bytes;
+    return file;
+  }
+
+ private:
+  std::string path_;
+};
+
+// The name under which a folder of trusted roots holds the certificate.
+std::string hashName(const Credentials& credentials) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%08lx.0", X509_subject_name_hash(credentials.certificate));
+  return name;
+}
+
+TEST(ClientTls, TrustsTheRootsThatTheEnvironmentNames) {
+  const Credentials served("IP:127.0.0.1");
+  const Credentials other("IP:127.0.0.1");
+  ScratchFolder scratch;
+  ASSERT_FALSE(scratch.path().empty());
+  const std::string servedBundle = scratch.write("served.pem", served.pem);
+  const std::string otherBundle = scratch.write("other.pem", other.pem);
+  scratch.write("hashed/" + hashName(served), served.pem);
+  scratch.write("empty/.keep", "");
+  const std::string missing = scratch.path() + "/missing.pem";
+  const std::string hashed = scratch.path() + "/hashed";
+  const std::string empty = scratch.path() + "/empty";
+  const struct {
+    const char* name;
+    std::string file, dir;
+    std::string cause;  // empty: the reply comes through
+  } cases[] = {
+      {"bundle", servedBundle, empty, ""},
+      {"folder", missing, hashed, ""},
+      {"several folders", missing, empty + ":" + hashed, ""},
+      {"other roots only", otherBundle, empty,
+       "TLS handshake failed: certificate verify failed (self-signed certificate)"},
+      {"no roots at all", missing, empty,
+       "TLS handshake failed: no trusted root certificates found (set SSL_CERT_FILE or "
+       "SSL_CERT_DIR)"},
+  };
+  for (const auto& c : cases) {
+    TlsServer secure(served, [](const std::string&) {
+      return std::string("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    });
+    const std::string secureUrl = "https://127.0.0.1:" + std::to_string(secure.port()) + "/s";
+    TestServer start([&](const SeenRequest&, int) { return redirectTo(secureUrl); });
+    Client client(options("", {{"SSL_CERT_FILE", c.file}, {"SSL_CERT_DIR", c.dir}}));
+    const PostResult result = client.post(
+        "http://127.0.0.1:" + std::to_string(start.port()) + "/instance/", kForm, std::nullopt);
+    if (c.cause.empty()) {
+      ASSERT_TRUE(result.reply) << c.name << ": " << result.error;
+      EXPECT_EQ(result.reply->body, "ok") << c.name;
+    } else {
+      EXPECT_EQ(result.error, "Post \"" + secureUrl + "\": " + c.cause) << c.name;
+      EXPECT_TRUE(secure.seen().empty()) << c.name;
+    }
   }
 }
 

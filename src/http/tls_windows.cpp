@@ -391,7 +391,8 @@ class SchannelTransport : public Transport {
 // trusts exactly what the system trusts.
 struct TlsConnector::Impl {};
 
-TlsConnector::TlsConnector(const std::string&) : impl_(std::make_unique<Impl>()) {}
+TlsConnector::TlsConnector(const std::string&, const Environment&)
+    : impl_(std::make_unique<Impl>()) {}
 
 TlsConnector::~TlsConnector() = default;
 

@@ -1,0 +1,37 @@
+// Where the trusted root certificates of a Linux system are. The program is linked statically,
+// so the TLS library's own default (a folder of the build machine's distribution) says nothing
+// about the system it runs on; every major family keeps its roots somewhere else.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "http/proxy.h"
+
+namespace http {
+
+struct TrustLocations {
+  std::string bundle;                ///< a file of PEM certificates; empty: none
+  std::vector<std::string> folders;  ///< folders of certificates under their hash names
+};
+
+/// Tells whether a path names an existing file (or folder) of that kind.
+using PathTest = std::function<bool(const std::string& path)>;
+
+/// The trust locations of the system. The bundle is SSL_CERT_FILE when that is set (and not
+/// empty), else the first existing well-known bundle of the major distributions
+/// (/etc/ssl/certs/ca-certificates.crt, /etc/pki/tls/certs/ca-bundle.crt, ...). The folders are
+/// those of SSL_CERT_DIR (separated by ":") when that is set, else /etc/ssl/certs and
+/// /etc/pki/tls/certs; only existing ones count. Bundle and folders are used together.
+TrustLocations findTrustLocations(const Environment& environment, const PathTest& isFile,
+                                  const PathTest& isFolder);
+
+/// The same, tested against the file system.
+TrustLocations findTrustLocations(const Environment& environment);
+
+/// True when the folder holds a certificate under a hash name ("5ad8a5d6.0"), as the TLS
+/// library looks them up.
+bool holdsHashedCertificates(const std::string& folder);
+
+}  // namespace http
