@@ -19,7 +19,7 @@ hov:
 # end-to-end tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then a short
 # run of each fuzz target, then the Windows program under Wine.
 test:
-	@scripts/deps.sh build test shells fuzz windows
+	@scripts/deps.sh build test field shells fuzz windows
 	$(MAKE) test-unit test-asan test-fuzz test-windows
 
 test-unit: hov

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages (and PowerShell) that a make target needs, when they are missing.
 # As root it installs them; otherwise it prints the exact command to run and fails.
-# Usage: scripts/deps.sh GROUP...   groups: build test shells fuzz windows bench
+# Usage: scripts/deps.sh GROUP...   groups: build test field shells fuzz windows bench
 set -euo pipefail
 
 declare -A groups=(
   [build]="cmake ninja-build g++ libboost1.81-dev zlib1g-dev libssl-dev"
   [test]="libgtest-dev libgmock-dev iproute2 util-linux"
+  [field]="nginx-light dnsmasq-base openssl binutils"
   [shells]="bash bash-completion zsh fish shellcheck"
   [fuzz]="clang-14 libclang-rt-14-dev libfuzzer-14-dev"
   [windows]="g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64"

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Names on any distribution: the static program resolves names in a root that holds nothing but
+# the program, /etc/hosts, /etc/resolv.conf and /etc/nsswitch.conf, from /etc/hosts and from a
+# real DNS server (Debian's dnsmasq) named in /etc/resolv.conf. The names reach it as redirect
+# targets and as the proxy setting; nginx redirects, stands for the named controller in front of
+# the development controller, and acts as the proxy.
+# Usage: names.sh HOV DEVCONTROLLER
+set -uo pipefail
+# shellcheck source=tests/field/lib.sh
+source "$(dirname "$0")/lib.sh"
+hov=$1 controller=$2
+need_programs nginx dnsmasq unshare ip chroot readelf
+need_static_program "$hov"
+enter_namespaces "$@"
+make_scratch
+start_controller "$controller" || exit 1
+
+# The DNS server answers for the test names only (other names under test. and example. do not
+# exist) and asks nobody else. It returns once it listens: it reports its start-up to the
+# command that started it before that ends.
+PATH=$PATH:/usr/sbin dnsmasq --conf-file=/dev/null --no-resolv --no-hosts --no-poll \
+  --listen-address=127.0.0.1 --bind-interfaces --port=53 --user=root --group=root \
+  --pid-file="$scratch/dnsmasq.pid" --log-queries --log-facility="$scratch/dnsmasq.log" \
+  --local=/test/ --local=/example/ --host-record=dns.test,192.0.2.11 \
+  --host-record=192.0.2.10.example,192.0.2.11 \
+  --host-record=proxy.test,192.0.2.12 || { echo "dnsmasq did not start"; exit 1; }
+
+# The controller is reached by name at 192.0.2.11 and by proxy at 192.0.2.12; nothing listens at
+# 192.0.2.10, so a name misread as that address fails.
+start_nginx <<'CONF' || exit 1
+  server { listen 127.0.0.2:8000; return 307 http://files.test:8000$request_uri; }
+  server { listen 127.0.0.3:8000; return 307 http://dns.test:8000$request_uri; }
+  server { listen 127.0.0.4:8000; return 307 http://192.0.2.10.example:8000$request_uri; }
+  server { listen 127.0.0.5:8000; return 307 http://nowhere.test:8000$request_uri; }
+  server {
+    listen 192.0.2.11:8000;
+    listen 192.0.2.12:3128;
+    location / { proxy_pass http://127.0.0.1:9000; }
+  }
+CONF
+
+cp "$hov" "$scratch/hov"
+# make_root NAME NSSWITCH: a root with the program and the three files of name resolution.
+make_root() {
+  root=$scratch/roots/$1
+  mkdir -p "$root/etc"
+  ln "$scratch/hov" "$root/hov"
+  printf '127.0.0.1 localhost\n192.0.2.11 files.test\n192.0.2.12 hostsproxy.test\n' >"$root/etc/hosts"
+  printf 'nameserver 127.0.0.1\n' >"$root/etc/resolv.conf"
+  printf 'hosts: %s\n' "$2" >"$root/etc/nsswitch.conf"
+}
+
+
+registered=$'registered instance web1\npolicy set for web1: tar, 1 copies, 0 2 * * *\nstatus 0'
+make_root plain "files dns"
+[[ -z "$(find "$root" -name '*.so*')" ]] || { echo "the root holds libraries"; exit 1; }
+check "redirect to a name from /etc/hosts" "$registered" "$(register "$root" 127.0.0.2)"
+check "redirect to a name from DNS" "$registered" "$(register "$root" 127.0.0.3)"
+check "redirect to a name that begins like an IPv4 address" "$registered" \
+  "$(register "$root" 127.0.0.4)"
+check "proxy named in DNS" "$registered" \
+  "$(register "$root" 192.0.2.10 HTTP_PROXY=http://proxy.test:3128)"
+check "proxy named in /etc/hosts" "$registered" \
+  "$(register "$root" 192.0.2.10 http_proxy=hostsproxy.test:3128)"
+check "a name nobody knows" \
+  '"http://nowhere.test:8000/instance/?hostname=web1": dial tcp: lookup nowhere.test: no such host' \
+  "$(register "$root" 127.0.0.5 | sed -n 's/.* Post //p')"
+
+# A switch file as Fedora and Ubuntu write it, naming modules this root does not have.
+make_root fedora-like "files myhostname mdns4_minimal [NOTFOUND=return] resolve [!UNAVAIL=return] dns"
+check "switch file naming missing modules" "$registered" "$(register "$root" 127.0.0.3)"
+
+log=$(cat "$scratch/dnsmasq.log")
+for name in dns.test 192.0.2.10.example proxy.test nowhere.test; do
+  check_contains "dnsmasq was asked for $name" "query[A] $name from 127.0.0.1" "$log"
+done
+check_contains "the proxy got absolute URLs" \
+  '192.0.2.12:3128 "POST http://192.0.2.10:8000/instance/?hostname=web1 HTTP/1.1" 200' \
+  "$(cat "$scratch/nginx/access.log")"
+finish
