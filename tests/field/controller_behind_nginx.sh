@@ -33,6 +33,8 @@ for address in 127.0.0.1 ::1 2001:db8::1 ::ffff:192.0.2.10; do
 done
 
 # What nginx saw: each registration reached the address it was given, both requests through.
+# nginx logs a request after it has answered it.
+wait_for_text "$scratch/nginx/access.log" '192.0.2.10:8000 "POST /policy/'
 check "nginx's log of the requests" \
   "$(printf '%s "POST /instance/?hostname=web+01 HTTP/1.1" 200\n%s "POST /policy/ HTTP/1.1" 200\n' \
      127.0.0.1:8000 127.0.0.1:8000 ::1:8000 ::1:8000 2001:db8::1:8000 2001:db8::1:8000 \

@@ -79,12 +79,16 @@ need_static_program() {
 }
 
 # Waits until the file holds the text: at most 10 seconds, looking every 20 ms. The process
-# whose id is given must stay alive meanwhile.
+# whose id is given, if any, must stay alive meanwhile.
 wait_for_text() {
-  local file=$1 text=$2 pid=$3 tries
+  local file=$1 text=$2 pid=${3:-} tries
   for ((tries = 0; tries < 500; tries++)); do
     grep -qF -- "$text" "$file" 2>/dev/null && return 0
-    kill -0 "$pid" 2>/dev/null || { echo "the process writing $file ended:"; cat "$file"; return 1; }
+    if [[ -n "$pid" ]] && ! kill -0 "$pid" 2>/dev/null; then
+      echo "the process writing $file ended:"
+      cat "$file"
+      return 1
+    fi
     sleep 0.02
   done
   echo "timed out waiting for \"$text\" in $file:"
@@ -103,7 +107,8 @@ start_controller() {
 start_nginx() {
   mkdir -p "$scratch/nginx"
   {
-    echo "daemon on; master_process off; pid $scratch/nginx/nginx.pid;"
+    # The namespace's root runs it: a user namespace maps no other user to own its files.
+    echo "daemon on; master_process off; user root root; pid $scratch/nginx/nginx.pid;"
     echo "error_log $scratch/nginx/error.log;"
     echo "events { worker_connections 64; }"
     echo "http {"

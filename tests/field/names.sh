@@ -19,7 +19,7 @@ start_controller "$controller" || exit 1
 # exist) and asks nobody else. It returns once it listens: it reports its start-up to the
 # command that started it before that ends.
 PATH=$PATH:/usr/sbin dnsmasq --conf-file=/dev/null --no-resolv --no-hosts --no-poll \
-  --listen-address=127.0.0.1 --bind-interfaces --port=53 --user=root --group=root \
+  --listen-address=127.0.0.1 --bind-interfaces --port=53 --user= --group= \
   --pid-file="$scratch/dnsmasq.pid" --log-queries --log-facility="$scratch/dnsmasq.log" \
   --local=/test/ --local=/example/ --host-record=dns.test,192.0.2.11 \
   --host-record=192.0.2.10.example,192.0.2.11 \
@@ -74,7 +74,7 @@ log=$(cat "$scratch/dnsmasq.log")
 for name in dns.test 192.0.2.10.example proxy.test nowhere.test; do
   check_contains "dnsmasq was asked for $name" "query[A] $name from 127.0.0.1" "$log"
 done
-check_contains "the proxy got absolute URLs" \
-  '192.0.2.12:3128 "POST http://192.0.2.10:8000/instance/?hostname=web1 HTTP/1.1" 200' \
-  "$(cat "$scratch/nginx/access.log")"
+proxied='192.0.2.12:3128 "POST http://192.0.2.10:8000/instance/?hostname=web1 HTTP/1.1" 200'
+wait_for_text "$scratch/nginx/access.log" "$proxied"
+check_contains "the proxy got absolute URLs" "$proxied" "$(cat "$scratch/nginx/access.log")"
 finish
