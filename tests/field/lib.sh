@@ -2,9 +2,9 @@
 # Shared by the field tests: namespaces of their own, real servers started in them, and the
 # checks. Sourced by each test script; not run by itself.
 #
-# Each test runs inside fresh network, mount and PID namespaces: its addresses exist only there,
-# its mounts vanish with it, and every server it starts dies with it (the script is the
-# namespace's first process). Where namespaces are unavailable it says so and is skipped.
+# Each test runs inside fresh network and PID namespaces: its addresses exist only there, and
+# every server it starts dies with it (the script is the namespace's first process). Where
+# namespaces are unavailable it says so and is skipped.
 
 SKIP=77  # the status CTest counts as skipped
 
@@ -13,18 +13,20 @@ SKIP=77  # the status CTest counts as skipped
 # inside; the outer run ends with the inner one's status.
 enter_namespaces() {
   if [[ "${HOV_FIELD_INSIDE:-}" != 1 ]]; then
-    local flags=(--net --mount --pid --fork --kill-child)
+    local flags=(--net --pid --fork --kill-child)
     [[ $(id -u) -eq 0 ]] || flags+=(--user --map-root-user)
     local reason
     if ! reason=$(unshare "${flags[@]}" -- true 2>&1); then
-      echo "SKIPPED: needs network, mount and PID namespaces, unavailable here: $reason"
+      echo "SKIPPED: needs network and PID namespaces, unavailable here: $reason"
       exit "$SKIP"
     fi
     HOV_FIELD_INSIDE=1 exec unshare "${flags[@]}" -- bash "$0" "$@"
   fi
   ip link set lo up
   local address
-  for address in 192.0.2.10/24 192.0.2.11/24 192.0.2.12/24; do ip addr add "$address" dev lo; done
+  for address in 192.0.2.10/24 192.0.2.11/24 192.0.2.12/24; do
+    ip addr add "$address" dev lo || exit 1
+  done
   if ! reason=$(ip -6 addr add 2001:db8::1/64 dev lo nodad 2>&1); then
     echo "SKIPPED: no IPv6 in the network namespace: $reason"
     exit "$SKIP"
@@ -42,10 +44,9 @@ make_scratch() {
 need_programs() {
   local program
   for program in "$@"; do
-    command -v "$program" >/dev/null 2>&1 || PATH=$PATH:/usr/sbin:/sbin command -v "$program" >/dev/null 2>&1 || {
-      echo "SKIPPED: $program is not installed (scripts/deps.sh field installs it)"
-      exit "$SKIP"
-    }
+    PATH=$PATH:/usr/sbin:/sbin command -v "$program" >/dev/null 2>&1 && continue
+    echo "SKIPPED: $program is not installed (scripts/deps.sh field installs it)"
+    exit "$SKIP"
   done
 }
 
