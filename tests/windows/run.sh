@@ -6,6 +6,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/ctest_selection.sh"
 linux_build=$(realpath "$1")
 windows_build=$(realpath "$2")
 tools=$windows_build/test-tools
@@ -65,7 +66,7 @@ wine "$HOV_WINE_EXE" --help >/dev/null 2>&1 </dev/null || true
 
 status=0
 echo "== hov.exe under Wine: Windows behaviour"
-ctest --test-dir "$linux_build" -L wine -j "$jobs" --output-on-failure || status=1
+ctest --test-dir "$linux_build" -L wine --no-tests=error -j "$jobs" --output-on-failure || status=1
 
 # The other suites' tables, where hov.exe must behave exactly as the Linux program: the front
 # end's golden texts, the completion requests, and registration against the fake controllers
@@ -94,8 +95,6 @@ windows_wording=(
   # Windows and Linux report the reset; the cause then says "unexpected EOF".
   '^CutOff\.'
 )
-join() { local IFS='|'; echo "$*"; }
 echo "== hov.exe under Wine: the front-end, completion and registration tables"
-ctest --test-dir "$linux_build" -LE 'wine|shell' -j "$jobs" --output-on-failure \
-  -R "$(join "${tables[@]}")" -E "$(join "${windows_wording[@]}")" || status=1
+run_selected_tables "$linux_build" 'wine|shell' "$jobs" tables windows_wording || status=1
 exit "$status"
