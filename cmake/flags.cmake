@@ -54,7 +54,9 @@ function(hov_link_program target)
     # the driver links only when the flag is on the link line too.
     target_link_options(${target} PRIVATE -static -fstack-protector-strong)
   elseif(HOV_STATIC AND NOT HOV_SANITIZE)
-    target_link_options(${target} PRIVATE -static-pie -Wl,-z,relro,-z,now)
+    # --gc-sections leaves out the sections that nothing refers to (whole tables of the static
+    # libraries among them): fewer pointers to relocate and fewer pages to copy at each start.
+    target_link_options(${target} PRIVATE -static-pie -Wl,-z,relro,-z,now -Wl,--gc-sections)
     if(HOV_LINKER_PACKS_RELOCS)
       target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
     endif()
