@@ -8,6 +8,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/support/ctest_selection.sh
 source "$here/../support/ctest_selection.sh"
 host_build=$(realpath "$1")
 arm_build=$(realpath "$2")
@@ -32,11 +33,13 @@ bash "$here/../hostile/check_hardening.sh" "$arm_build/hov" \
 # tests' own network namespaces as on the host (QEMU passes the program's system calls through).
 export HOV_BINARY=$here/hov_under_qemu.sh
 export HOV_QEMU_PROGRAM=$arm_build/hov
+# shellcheck disable=SC2034  # both arrays are passed to run_selected_tables by name
 tables=(
   '/FrontEnd\.'                                          # tests/cli
   '^([A-Za-z]+/)?Request\.' '/CompletionCommand\.' '^CompletionScript\.' '^DebugFile\.'
   '^(RequestBytes|Replies|Transport|Redirects|Errors|Addresses|Proxy)\.'   # tests/e2e
 )
+# shellcheck disable=SC2034
 left_out=()
 echo "== arm64 under QEMU: the front-end, completion and registration tables"
 run_selected_tables "$host_build" 'wine|shell' "$jobs" tables left_out || status=1

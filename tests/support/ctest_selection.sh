@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Re-runs of the end-to-end tables against another build of the program (hov.exe under Wine, the
 # arm64 program under QEMU) pick tests of the host build by name pattern. A pattern that matches
 # nothing, after a test or a suite was renamed, would quietly leave its tables out of the run: here

@@ -6,6 +6,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/support/ctest_selection.sh
 source "$here/../support/ctest_selection.sh"
 linux_build=$(realpath "$1")
 windows_build=$(realpath "$2")
@@ -71,6 +72,7 @@ ctest --test-dir "$linux_build" -L wine --no-tests=error -j "$jobs" --output-on-
 # The other suites' tables, where hov.exe must behave exactly as the Linux program: the front
 # end's golden texts, the completion requests, and registration against the fake controllers
 # (Wine's sockets are Linux sockets, so the controllers on 127.0.80.x are reached as they are).
+# shellcheck disable=SC2034  # both arrays are passed to run_selected_tables by name
 tables=(
   '/FrontEnd\.'                                          # tests/cli
   '^([A-Za-z]+/)?Request\.' '/CompletionCommand\.' '^CompletionScript\.' '^DebugFile\.'
