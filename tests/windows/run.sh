@@ -80,6 +80,7 @@ tables=(
   '^(HostileReplies|Secrets)\.'                          # tests/hostile
 )
 # Left out, with the reason:
+# shellcheck disable=SC2034
 windows_wording=(
   # A refused connection is "connectex: <the system's message>" on Windows; the wine suite above
   # proves that form.
