@@ -18,12 +18,22 @@ declare -A groups=(
            libgmock-dev:arm64 qemu-user-static"
 )
 
+# Whether a package is installed for the architecture asked (name:arch), or else for this machine's
+# own (or for all). With a second architecture a library's development package can be installed
+# twice, once for each; only the one asked for counts.
+native=$(dpkg --print-architecture)
+installed() {  # installed PACKAGE[:ARCH]
+  local name=${1%%:*} arch=$native
+  [[ "$1" != *:* ]] || arch=${1#*:}
+  dpkg-query -W -f='${Architecture} ${Status}\n' "$name" 2>/dev/null |
+    grep -Eqx "($arch|all) install ok installed"
+}
+
 wanted=()
 for group in "$@"; do
   [[ -n "${groups[$group]+x}" ]] || { echo "deps.sh: unknown group $group" >&2; exit 2; }
   for package in ${groups[$group]}; do
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    [[ "$status" == "install ok installed" ]] || wanted+=("$package")
+    installed "$package" || wanted+=("$package")
   done
 done
 
