@@ -9,7 +9,9 @@
 #   registration:  hov instance register against the development controller, against curl
 #                  making the same two POSTs over one connection
 #   memory:        peak resident set size of each of those runs
-# Times are hyperfine medians.
+# Times are hyperfine medians. The machine may be shared and busy: the commands are timed side by
+# side in several rounds, and each ratio is the median of the rounds' ratios, so that a change of
+# load between one command and the next does not make the figure.
 # Usage: bench/run.sh BUILD_DIR   (make bench builds first and passes the folder)
 set -euo pipefail
 
@@ -68,8 +70,11 @@ commands+=("$register" "$curl_pair")
 
 args=()
 for i in "${!names[@]}"; do args+=(--command-name "${names[$i]}" "${commands[$i]}"); done
-hyperfine -N --warmup 10 --min-runs 100 --style basic --export-csv "$work/times.csv" \
-  "${args[@]}" >"$work/hyperfine.txt" 2>&1 || { cat "$work/hyperfine.txt" >&2; exit 1; }
+rounds=${BENCH_ROUNDS:-5}
+for ((round = 1; round <= rounds; round++)); do
+  hyperfine -N --warmup 5 --min-runs 40 --style basic --export-csv "$work/times.$round.csv" \
+    "${args[@]}" >"$work/hyperfine.txt" 2>&1 || { cat "$work/hyperfine.txt" >&2; exit 1; }
+done
 
 # Peak resident memory (KiB): the largest of five runs of each command, by GNU time.
 declare -A peak
@@ -107,7 +112,21 @@ for i in "${!names[@]}"; do
   instruction_count[${names[$i]}]=$(instructions "${commands[$i]}")
 done
 
-median() { awk -F, -v name="$1" '$1 == name { printf "%.3f", $4 * 1000 }' "$work/times.csv"; }
+# The median of a list of numbers, one a line.
+median_of() {
+  sort -g | awk '{ v[NR] = $1 }
+    END { printf "%.3f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+# A command's median time (ms) in each round, one a line.
+round_medians() {
+  awk -F, -v name="$1" '$1 == name { printf "%.6f\n", $4 * 1000 }' "$work"/times.*.csv
+}
+median() { round_medians "$1" | median_of; }
+# The median over the rounds of the ratio between two commands' times.
+time_ratio() {
+  paste -d' ' <(round_medians "$1") <(round_medians "$2") | awk '{ print $1 / $2 }' | median_of |
+    awk '{ printf "%.2f", $1 }'
+}
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 verdict() { awk -v value="$1" -v limit="$2" 'BEGIN { print (value <= limit ? "met" : "MISSED") }'; }
 
@@ -120,25 +139,26 @@ for name in "${names[@]}"; do
   printf '%-16s %12s %14s %12s %14s\n' "$name" "$(median "$name")" "${peak[$name]}" \
     "${fault_count[$name]:--}" "${instruction_count[$name]:--}"
 done
-echo "(page faults: minor faults by $fault_counter; instructions: callgrind)"
+echo "(times: median of $rounds rounds; page faults: minor faults by $fault_counter;" \
+  "instructions: callgrind)"
 echo
-floor=$(median c_static_pie)
 line() { printf '%-9s %-40s %6s  (target %s: %s)\n' "$@"; }
-help_ratio=$(ratio "$(median hov_help)" "$floor")
+help_ratio=$(time_ratio hov_help c_static_pie)
 line start-up 'hov --help / static-pie C' "$help_ratio" '<= 2' "$(verdict "$help_ratio" 2)"
 if [[ -n "${peak[hov_complete]:-}" ]]; then
-  complete_ratio=$(ratio "$(median hov_complete)" "$floor")
+  complete_ratio=$(time_ratio hov_complete c_static_pie)
   line start-up 'hov __complete "" / static-pie C' "$complete_ratio" '<= 2' \
     "$(verdict "$complete_ratio" 2)"
 else
   echo 'start-up  hov __complete "": not in this build'
 fi
 printf '%-9s %-40s %6s\n' start-up 'static C / static-pie C (for reference)' \
-  "$(ratio "$(median c_static)" "$floor")"
+  "$(time_ratio c_static c_static_pie)"
 printf '%-9s %-40s %6s\n' start-up 'hov --help / static-pie C, instructions' \
   "$(ratio "${instruction_count[hov_help]}" "${instruction_count[c_static_pie]}")"
-register_ratio=$(ratio "$(median hov_register)" "$(median curl_register)")
-line register 'hov / curl, two POSTs' "$register_ratio" '<= 0.20' "$(verdict "$register_ratio" 0.20)"
+register_ratio=$(time_ratio hov_register curl_register)
+line register 'hov / curl, two POSTs' "$register_ratio" '<= 0.20' \
+  "$(verdict "$register_ratio" 0.20)"
 for name in "${names[@]}"; do
   [[ "$name" == hov_* ]] || continue
   mib=$(awk -v k="${peak[$name]}" 'BEGIN { printf "%.2f", k / 1024 }')
