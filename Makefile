@@ -75,8 +75,8 @@ linux-arm64:
 	cmake --build $(ARM_BUILD) -j $(JOBS) --target hov
 
 # The arm64 program under QEMU: its unit tables, cross-built, and the host build's front-end,
-# completion and registration tables run again against it. The cross build holds only the
-# program and its unit tests.
+# completion, registration and hostile tables run again against it. The cross build holds only
+# the program and its unit tests.
 test-arm64: hov linux-arm64
 	cmake --build $(ARM_BUILD) -j $(JOBS)
 	tests/arm64/run.sh $(BUILD) $(ARM_BUILD)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The arm64 program under user-mode QEMU: its unit tables (cross-built, started by CTest through
-# the emulator), the hardening of the program, then the front-end, completion and registration
-# tables of the host build run again against it through hov_under_qemu.sh.
+# the emulator), the hardening of the program, then the front-end, completion, registration and
+# hostile tables of the host build run again against it through hov_under_qemu.sh.
 # Usage: tests/arm64/run.sh HOST_BUILD_DIR ARM64_BUILD_DIR
 # Both builds must exist: the host one holds the end-to-end test programs, the arm64 one hov and
 # its unit tests.
@@ -29,8 +29,9 @@ bash "$here/../hostile/check_hardening.sh" "$arm_build/hov" \
   "$arm_build/src/cmdline/libhov_cmdline.a" "$arm_build/src/http/libhov_http.a" || status=1
 
 # The tables where the arm64 program must behave exactly as the host's: the front end's golden
-# texts, the completion requests, and registration against the fake controllers, inside the
-# tests' own network namespaces as on the host (QEMU passes the program's system calls through).
+# texts, the completion requests, and registration against the fake and the hostile controllers
+# and with failing standard streams, inside the tests' own network namespaces as on the host
+# (QEMU passes the program's system calls through).
 export HOV_BINARY=$here/hov_under_qemu.sh
 export HOV_QEMU_PROGRAM=$arm_build/hov
 # shellcheck disable=SC2034  # both arrays are passed to run_selected_tables by name
@@ -38,9 +39,10 @@ tables=(
   '/FrontEnd\.'                                          # tests/cli
   '^([A-Za-z]+/)?Request\.' '/CompletionCommand\.' '^CompletionScript\.' '^DebugFile\.'
   '^(RequestBytes|Replies|Transport|Redirects|Errors|Addresses|Proxy)\.'   # tests/e2e
+  '^(HostileReplies|CutOff|Streams|Secrets)\.'           # tests/hostile
 )
 # shellcheck disable=SC2034
 left_out=()
-echo "== arm64 under QEMU: the front-end, completion and registration tables"
+echo "== arm64 under QEMU: the front-end, completion, registration and hostile tables"
 run_selected_tables "$host_build" 'wine|shell' "$jobs" tables left_out || status=1
 exit "$status"
