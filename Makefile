@@ -3,10 +3,12 @@ BUILD      := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 WIN_BUILD  := build-windows
+ARM_BUILD  := build-arm64
 CMAKE_GEN  := -G Ninja
 JOBS       ?= $(shell nproc)
 
 .PHONY: all hov test test-unit test-asan test-fuzz test-windows fuzz demo bench windows deps clean
+.PHONY: linux-arm64 test-arm64
 
 all: hov
 
@@ -17,10 +19,10 @@ hov:
 
 # Every test: unit, end-to-end and shell tests on the release build, then the unit and
 # end-to-end tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then a short
-# run of each fuzz target, then the Windows program under Wine.
+# run of each fuzz target, then the Windows program under Wine and the arm64 program under QEMU.
 test:
-	@scripts/deps.sh build test field shells fuzz windows
-	$(MAKE) test-unit test-asan test-fuzz test-windows
+	@scripts/deps.sh build test field shells fuzz windows arm64
+	$(MAKE) test-unit test-asan test-fuzz test-windows test-arm64
 
 test-unit: hov
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE wine
@@ -62,4 +64,19 @@ windows:
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target hov
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD) $(FUZZ_BUILD) $(ARM_BUILD)
+
+# The Linux program for 64-bit ARM, cross-built with Debian's aarch64 compiler against Debian's
+# arm64 libraries, static-pie like the x86-64 program.
+linux-arm64:
+	@scripts/deps.sh build arm64
+	cmake -S . -B $(ARM_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-aarch64.cmake
+	cmake --build $(ARM_BUILD) -j $(JOBS) --target hov
+
+# The arm64 program under QEMU: its unit tables, cross-built, and the host build's front-end,
+# completion, registration and hostile tables run again against it. The cross build holds only
+# the program and its unit tests.
+test-arm64: hov linux-arm64
+	cmake --build $(ARM_BUILD) -j $(JOBS)
+	tests/arm64/run.sh $(BUILD) $(ARM_BUILD)

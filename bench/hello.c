@@ -1,4 +1,5 @@
-/* The floor of starting a process here: a static program that prints one line. */
+/* The floor of starting a process here: a C program that prints one line. bench/run.sh links it
+   static-pie, as hov is linked, and static at a fixed address for comparison. */
 #include <unistd.h>
 
 int main(void) {

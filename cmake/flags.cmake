@@ -31,13 +31,22 @@ function(hov_warnings target)
   target_compile_options(${target} PRIVATE ${HOV_WARNINGS})
 endfunction()
 
-# Link flags of the shipped program: full RELRO, and static where the platform allows it, since
-# every Tab press starts the program and each shared library costs start-up time.
+# Link flags of the shipped program: position-independent, full RELRO, and static where the
+# platform allows it, since every Tab press starts the program and each shared library costs
+# start-up time.
 #
-# The Linux program is linked at a fixed address (-no-pie). A position-independent static
-# program relocates itself at every start: with the TLS library linked in that is some 24,000
-# relocations over ~120 pages of tables that a help text or a completion answer never reads,
-# and it doubles the start-up time. The stack, the heap and every other mapping stay randomised.
+# The Linux program is static-pie: it reads replies from the network, so its image is placed at a
+# random address like every other mapping. It relocates itself at every start; packed relative
+# relocations (DT_RELR) make that table a few kilobytes instead of some 24,000 entries of 24 bytes,
+# where the linker can write them (GNU ld for x86-64 can; GNU ld 2.40 for aarch64 cannot, and
+# only warns that it ignores the request, so the flag is tried with warnings made errors).
+include(CheckLinkerFlag)
+if(NOT WIN32)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
+  check_linker_flag(CXX "LINKER:--fatal-warnings,-z,pack-relative-relocs" HOV_LINKER_PACKS_RELOCS)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+endif()
+
 function(hov_link_program target)
   hov_warnings(${target})
   if(WIN32)
@@ -45,7 +54,12 @@ function(hov_link_program target)
     # the driver links only when the flag is on the link line too.
     target_link_options(${target} PRIVATE -static -fstack-protector-strong)
   elseif(HOV_STATIC AND NOT HOV_SANITIZE)
-    target_link_options(${target} PRIVATE -static -no-pie -Wl,-z,relro,-z,now)
+    # --gc-sections leaves out the sections that nothing refers to (whole tables of the static
+    # libraries among them): fewer pointers to relocate and fewer pages to copy at each start.
+    target_link_options(${target} PRIVATE -static-pie -Wl,-z,relro,-z,now -Wl,--gc-sections)
+    if(HOV_LINKER_PACKS_RELOCS)
+      target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
+    endif()
   else()
     target_link_options(${target} PRIVATE -pie -Wl,-z,relro,-z,now)
   endif()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages (and PowerShell) that a make target needs, when they are missing.
 # As root it installs them; otherwise it prints the exact command to run and fails.
-# Usage: scripts/deps.sh GROUP...   groups: build test field shells fuzz windows bench
+# Usage: scripts/deps.sh GROUP...   groups: build test field shells fuzz windows bench arm64
 set -euo pipefail
 
 declare -A groups=(
@@ -11,20 +11,45 @@ declare -A groups=(
   [shells]="bash bash-completion zsh fish shellcheck"
   [fuzz]="clang-14 libclang-rt-14-dev libfuzzer-14-dev"
   [windows]="g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64"
-  [bench]="hyperfine curl time gcc libc6-dev"
+  [bench]="hyperfine curl time gcc libc6-dev valgrind linux-perf"
+  # The cross compiler, the target's libraries (Debian's arm64 packages, side by side with the
+  # host's), and the emulator the tests run the program under. Boost is header-only: the host's
+  # headers serve.
+  [arm64]="g++-aarch64-linux-gnu libssl-dev:arm64 zlib1g-dev:arm64 libgtest-dev:arm64
+           libgmock-dev:arm64 qemu-user-static"
 )
+
+# Whether a package is installed for the architecture asked (name:arch), or else for this machine's
+# own (or for all). With a second architecture a library's development package can be installed
+# twice, once for each; only the one asked for counts.
+native=$(dpkg --print-architecture)
+installed() {  # installed PACKAGE[:ARCH]
+  local name=${1%%:*} arch=$native
+  [[ "$1" != *:* ]] || arch=${1#*:}
+  dpkg-query -W -f='${Architecture} ${Status}\n' "$name" 2>/dev/null |
+    grep -Eqx "($arch|all) install ok installed"
+}
 
 wanted=()
 for group in "$@"; do
   [[ -n "${groups[$group]+x}" ]] || { echo "deps.sh: unknown group $group" >&2; exit 2; }
   for package in ${groups[$group]}; do
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    [[ "$status" == "install ok installed" ]] || wanted+=("$package")
+    installed "$package" || wanted+=("$package")
   done
+done
+
+# Packages of another architecture (name:arch) need that architecture known to dpkg first.
+foreign=()
+for package in "${wanted[@]}"; do
+  [[ "$package" == *:* ]] || continue
+  arch=${package##*:}
+  dpkg --print-foreign-architectures | grep -qx "$arch" || [[ " ${foreign[*]} " == *" $arch "* ]] ||
+    foreign+=("$arch")
 done
 
 if ((${#wanted[@]})); then
   line="apt-get update && apt-get install -y --no-install-recommends ${wanted[*]}"
+  for arch in "${foreign[@]}"; do line="dpkg --add-architecture $arch && $line"; done
   if [[ $(id -u) -ne 0 ]]; then
     echo "Missing packages. Run as root:" >&2
     echo "  $line" >&2
@@ -32,6 +57,7 @@ if ((${#wanted[@]})); then
   fi
   echo "Installing: ${wanted[*]}"
   export DEBIAN_FRONTEND=noninteractive
+  for arch in "${foreign[@]}"; do dpkg --add-architecture "$arch"; done
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${wanted[@]}" >/dev/null
 fi

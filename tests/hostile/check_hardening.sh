@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Checks that the shipped binary carries its hardening: linked statically at a fixed address
-# (a self-relocating static program doubles the start-up time that every Tab press pays), full
-# RELRO (a read-only relocation segment and immediate binding), no executable stack, no text
+# Checks that the shipped binary carries its hardening: a static position-independent executable
+# (its image is placed at a random address like every other mapping, and it loads no library),
+# full RELRO (a read-only relocation segment and immediate binding), no executable stack, no text
 # relocations; and that the program's own code has stack canaries and fortified calls.
 # Usage: check_hardening.sh HOV_BINARY OWN_LIBRARY...
 set -euo pipefail
@@ -24,7 +24,9 @@ header=$(readelf -hW "$binary")
 segments=$(readelf -lW "$binary")
 dynamic=$(readelf -dW "$binary")
 
-check "executable linked at a fixed address (ELF type EXEC)" grep -q "Type:.*EXEC" <<<"$header"
+check "position-independent (ELF type DYN)" grep -q "Type:.*DYN" <<<"$header"
+# A static-pie program is marked as an executable; a shared library is not.
+check "an executable, not a shared library (DF_1_PIE)" grep -Eq "FLAGS_1.* PIE" <<<"$dynamic"
 check "RELRO segment" grep -q "GNU_RELRO" <<<"$segments"
 # Without a dynamic section nothing is bound lazily; otherwise binding must be immediate.
 check "immediate binding (full RELRO)" bash -c \

@@ -6,6 +6,8 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/support/ctest_selection.sh
+source "$here/../support/ctest_selection.sh"
 linux_build=$(realpath "$1")
 windows_build=$(realpath "$2")
 tools=$windows_build/test-tools
@@ -65,11 +67,12 @@ wine "$HOV_WINE_EXE" --help >/dev/null 2>&1 </dev/null || true
 
 status=0
 echo "== hov.exe under Wine: Windows behaviour"
-ctest --test-dir "$linux_build" -L wine -j "$jobs" --output-on-failure || status=1
+ctest --test-dir "$linux_build" -L wine --no-tests=error -j "$jobs" --output-on-failure || status=1
 
 # The other suites' tables, where hov.exe must behave exactly as the Linux program: the front
 # end's golden texts, the completion requests, and registration against the fake controllers
 # (Wine's sockets are Linux sockets, so the controllers on 127.0.80.x are reached as they are).
+# shellcheck disable=SC2034  # both arrays are passed to run_selected_tables by name
 tables=(
   '/FrontEnd\.'                                          # tests/cli
   '^([A-Za-z]+/)?Request\.' '/CompletionCommand\.' '^CompletionScript\.' '^DebugFile\.'
@@ -77,6 +80,7 @@ tables=(
   '^(HostileReplies|Secrets)\.'                          # tests/hostile
 )
 # Left out, with the reason:
+# shellcheck disable=SC2034
 windows_wording=(
   # A refused connection is "connectex: <the system's message>" on Windows; the wine suite above
   # proves that form.
@@ -94,8 +98,6 @@ windows_wording=(
   # Windows and Linux report the reset; the cause then says "unexpected EOF".
   '^CutOff\.'
 )
-join() { local IFS='|'; echo "$*"; }
 echo "== hov.exe under Wine: the front-end, completion and registration tables"
-ctest --test-dir "$linux_build" -LE 'wine|shell' -j "$jobs" --output-on-failure \
-  -R "$(join "${tables[@]}")" -E "$(join "${windows_wording[@]}")" || status=1
+run_selected_tables "$linux_build" 'wine|shell' "$jobs" tables windows_wording || status=1
 exit "$status"

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The arm64 program under user-mode QEMU: its unit tables (cross-built, started by CTest through
+# the emulator), the hardening of the program, then the front-end, completion, registration and
+# hostile tables of the host build run again against it through hov_under_qemu.sh.
+# Usage: tests/arm64/run.sh HOST_BUILD_DIR ARM64_BUILD_DIR
+# Both builds must exist: the host one holds the end-to-end test programs, the arm64 one hov and
+# its unit tests.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/support/ctest_selection.sh
+source "$here/../support/ctest_selection.sh"
+host_build=$(realpath "$1")
+arm_build=$(realpath "$2")
+jobs=${JOBS:-$(nproc)}
+
+[[ -x $arm_build/hov ]] || { echo "run.sh: no $arm_build/hov" >&2; exit 2; }
+command -v qemu-aarch64-static >/dev/null ||
+  { echo "run.sh: qemu-aarch64-static is missing (scripts/deps.sh arm64)" >&2; exit 2; }
+readelf -h "$arm_build/hov" | grep -q 'Machine:.*AArch64' ||
+  { echo "run.sh: $arm_build/hov is not an arm64 program" >&2; exit 2; }
+
+status=0
+echo "== arm64 under QEMU: unit tables"
+ctest --test-dir "$arm_build" --no-tests=error -j "$jobs" --output-on-failure || status=1
+
+echo "== arm64: hardening of the program"
+bash "$here/../hostile/check_hardening.sh" "$arm_build/hov" \
+  "$arm_build/src/cmdline/libhov_cmdline.a" "$arm_build/src/http/libhov_http.a" || status=1
+
+# The tables where the arm64 program must behave exactly as the host's: the front end's golden
+# texts, the completion requests, and registration against the fake and the hostile controllers
+# and with failing standard streams, inside the tests' own network namespaces as on the host
+# (QEMU passes the program's system calls through).
+export HOV_BINARY=$here/hov_under_qemu.sh
+export HOV_QEMU_PROGRAM=$arm_build/hov
+# shellcheck disable=SC2034  # both arrays are passed to run_selected_tables by name
+tables=(
+  '/FrontEnd\.'                                          # tests/cli
+  '^([A-Za-z]+/)?Request\.' '/CompletionCommand\.' '^CompletionScript\.' '^DebugFile\.'
+  '^(RequestBytes|Replies|Transport|Redirects|Errors|Addresses|Proxy)\.'   # tests/e2e
+  '^(HostileReplies|CutOff|Streams|Secrets)\.'           # tests/hostile
+)
+# shellcheck disable=SC2034
+left_out=()
+echo "== arm64 under QEMU: the front-end, completion, registration and hostile tables"
+run_selected_tables "$host_build" 'wine|shell' "$jobs" tables left_out || status=1
+exit "$status"
