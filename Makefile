@@ -18,8 +18,9 @@ hov:
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Every test: unit, end-to-end and shell tests on the release build, then the unit and
-# end-to-end tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then a short
-# run of each fuzz target, then the Windows program under Wine and the arm64 program under QEMU.
+# end-to-end tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz
+# target's corpus and a fixed-seed run, then the Windows program under Wine and the arm64
+# program under QEMU.
 test:
 	@scripts/deps.sh build test field shells fuzz windows arm64
 	$(MAKE) test-unit test-asan test-fuzz test-windows test-arm64
@@ -37,14 +38,16 @@ test-asan:
 test-windows: hov windows
 	tests/windows/run.sh $(BUILD) $(WIN_BUILD)
 
-# The libFuzzer targets (clang, ASan+UBSan): FUZZ_SECONDS each; `make test` runs them briefly.
+# The libFuzzer targets (clang, ASan+UBSan). `make fuzz` explores with fresh seeds for
+# FUZZ_SECONDS per target; `make test` replays the committed corpora (past findings included)
+# and runs each target with a fixed seed for a fixed number of runs, the same every time.
 FUZZ_SECONDS ?= 180
 fuzz:
 	@scripts/deps.sh build fuzz
-	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh $(FUZZ_BUILD)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh explore $(FUZZ_BUILD)
 
 test-fuzz:
-	FUZZ_SECONDS=25 fuzz/run.sh $(FUZZ_BUILD)
+	fuzz/run.sh gate $(FUZZ_BUILD)
 
 demo: hov
 	@bash tools/devcontroller/demo.sh $(BUILD)

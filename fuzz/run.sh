@@ -1,21 +1,36 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each one for a while.
+# Builds the libFuzzer targets with clang and runs each one, in one of two ways.
 #
-# Usage: fuzz/run.sh [BUILD_DIR]        (default build-fuzz)
-#   FUZZ_SECONDS   seconds per target (default 180)
+# Usage: fuzz/run.sh gate|explore [BUILD_DIR]        (default build-fuzz)
 #   FUZZ_TARGETS   the targets to run (default all: cmdline reply url_proxy values)
 #
-# Each target first replays its seed corpus fuzz/corpus/<target> (which also holds the inputs
-# of past findings), then fuzzes. New inputs go to BUILD_DIR/corpus/<target>, so the tree's
-# corpus stays small; a crash, leak or timeout leaves its input in BUILD_DIR/findings/<target>
-# and fails the run.
+# gate (`make test`): the same answer every time. Each target replays its committed corpus
+#   fuzz/corpus/<target>, which holds the inputs of every past finding (finding-*), then
+#   mutates from it with a fixed seed for a fixed number of runs:
+#   FUZZ_SEED (default 1), FUZZ_RUNS (runs per target after the replay, default 20000).
+#   Nothing it finds on the way is kept between runs.
+# explore (`make fuzz`): fresh seeds, FUZZ_SECONDS per target (default 180). New inputs go to
+#   BUILD_DIR/corpus/<target> and are used again by the next exploration, so the tree's corpus
+#   stays small. A crash, leak, time-out or failed check leaves its input in
+#   BUILD_DIR/findings/<target> and fails the run.
+#
+# A finding becomes a regression input: mend the fault (or the check), then copy the input to
+# fuzz/corpus/<target>/finding-<what it shows> and commit it. From then on every `make test`
+# replays it.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
-build=${1:-build-fuzz}
+mode=${1:-}
+case $mode in
+  gate | explore) ;;
+  *) echo "usage: fuzz/run.sh gate|explore [BUILD_DIR]" >&2; exit 2 ;;
+esac
+build=${2:-build-fuzz}
 [[ "$build" = /* ]] || build="$root/$build"
 seconds=${FUZZ_SECONDS:-180}
+seed=${FUZZ_SEED:-1}
+runs=${FUZZ_RUNS:-20000}
 targets=${FUZZ_TARGETS:-cmdline reply url_proxy values}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -28,14 +43,25 @@ declare -A max_len=([cmdline]=1024 [reply]=16384 [url_proxy]=1024 [values]=256)
 failed=()
 for target in $targets; do
   binary="$build/fuzz/fuzz_$target"
-  corpus="$build/corpus/$target"
   findings="$build/findings/$target"
-  mkdir -p "$corpus" "$findings"
-  echo "== fuzz_$target: ${seconds}s"
+  mkdir -p "$findings"
+  if [[ $mode == gate ]]; then
+    # libFuzzer writes what it finds to the first corpus folder: an empty one of this run's, so
+    # that the committed corpus alone decides what is replayed and mutated.
+    corpus="$build/gate-corpus/$target"
+    rm -rf "$corpus"
+    how=(-seed="$seed" -runs="$runs")
+    echo "== fuzz_$target: the corpus, then $runs runs with seed $seed"
+  else
+    corpus="$build/corpus/$target"
+    how=(-max_total_time="$seconds")
+    echo "== fuzz_$target: ${seconds}s"
+  fi
+  mkdir -p "$corpus"
   if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    "$binary" "$corpus" "$here/corpus/$target" \
+    "$binary" "$corpus" "$here/corpus/$target" "${how[@]}" \
       -dict="$here/dict/$target.dict" -max_len="${max_len[$target]}" \
-      -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$findings/" 2>"$build/fuzz_$target.log"; then
     failed+=("$target")
     tail -n 60 "$build/fuzz_$target.log"

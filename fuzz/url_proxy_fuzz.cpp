@@ -8,8 +8,9 @@
 // Checks, besides the sanitizers:
 // - a URL that splits gives a host, a port and a target that can go into a request head, and
 //   its absolute form splits back into the same parts;
-// - a resolved Location is absolute: resolving it again changes nothing (or is refused); a
-//   refused one names the value in its cause;
+// - a resolved Location that can be followed (it splits into a request URL) is absolute:
+//   resolving it again changes nothing (or is refused); a refused one names the value in its
+//   cause;
 // - a chosen proxy has a host and a port, is never used for a loopback destination or one that
 //   NO_PROXY names, and no cause depends on the user info of a proxy setting;
 // - adding entries to NO_PROXY never takes a destination off the list, and letter case of the
@@ -25,10 +26,10 @@
 #include <string_view>
 #include <vector>
 
-#include "http/errors.h"
 #include "http/proxy.h"
 #include "http/url.h"
 #include "nul_split.h"
+#include "text/quote.h"
 
 namespace {
 
@@ -74,19 +75,23 @@ void checkLocation(const http::RequestUrl& base, const std::string& location) {
   std::string cause;
   const std::optional<std::string> resolved = http::resolveLocation(base, location, cause);
   if (!resolved) {
-    const std::string expected = "failed to parse Location header " + http::quoted(location) + ": ";
+    const std::string expected = "failed to parse Location header " + text::quote(location) + ": ";
     if (cause.compare(0, expected.size(), expected) != 0) fail("unexpected Location cause: " + cause);
     return;
   }
+  // A resolved Location without a host ("https:p:/.././.c/." gives a path and no authority)
+  // cannot be followed: the follow-up fails on splitting, before any request, and its path is
+  // of no consequence (the URL library may even remove its dot segments differently the second
+  // time).
+  std::string againCause;
+  const std::optional<http::RequestUrl> next = http::splitRequestUrl(*resolved, againCause);
+  if (!next) return;
+  if (http::absoluteTarget(*next).find('#') != std::string::npos) fail("a Referer kept its fragment");
   // A resolved Location may be refused in its turn: removing dot segments can leave "//" after
   // the scheme ("x:.///127.0.0.1y" gives "x://127.0.0.1y"), whose new host the URL library
   // misreads. Resolved again, it must not change.
-  std::string againCause;
   const std::optional<std::string> again = http::resolveLocation(base, *resolved, againCause);
   if (again && again != resolved) fail("resolving a resolved Location changed it: " + *resolved);
-  const std::optional<http::RequestUrl> next = http::splitRequestUrl(*resolved, againCause);
-  if (next && http::absoluteTarget(*next).find('#') != std::string::npos)
-    fail("a Referer kept its fragment");
 }
 
 // The setting with every letter and digit of its user info ("user:secret" in

@@ -18,14 +18,14 @@
 
 #include "cmdline/ip_value.h"
 #include "cmdline/number_value.h"
-#include "cmdline/quote.h"
+#include "text/quote.h"
 #include "reference_readers.h"
 
 namespace {
 
 [[noreturn]] void fail(const std::string& message, std::string_view input) {
   std::fprintf(stderr, "fuzz check failed: %s\ninput: %s\n", message.c_str(),
-               cmdline::quote(input).c_str());
+               text::quote(input).c_str());
   std::abort();
 }
 
@@ -45,7 +45,7 @@ void checkInteger(std::string_view text) {
   std::int64_t value = 0;
   const cmdline::Error error = cmdline::parseInt64(text, value);
   const fuzz::ReferenceInteger expected = fuzz::referenceParseInt(text);
-  const std::string prefix = "parseInt: parsing " + cmdline::quote(text) + ": ";
+  const std::string prefix = "parseInt: parsing " + text::quote(text) + ": ";
   switch (expected.result) {
     case fuzz::ReferenceInteger::Result::Ok:
       if (error) fail("parseInt64 refused a well-formed integer: " + *error, text);

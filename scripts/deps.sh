@@ -6,7 +6,7 @@ set -euo pipefail
 
 declare -A groups=(
   [build]="cmake ninja-build g++ libboost1.81-dev zlib1g-dev libssl-dev"
-  [test]="libgtest-dev libgmock-dev iproute2 util-linux"
+  [test]="libgtest-dev libgmock-dev iproute2 util-linux python3 unicode-data"
   [field]="nginx-light dnsmasq-base openssl binutils"
   [shells]="bash bash-completion zsh fish shellcheck"
   [fuzz]="clang-14 libclang-rt-14-dev libfuzzer-14-dev"

@@ -14,15 +14,6 @@ std::optional<std::string> noOptDefaultOf(FlagKind kind) {
   return std::nullopt;
 }
 
-void recomputeLongest(CommandNode& parent) {
-  parent.longestChildName = parent.longestChildUse = parent.longestChildPath = 0;
-  for (const CommandNode* child : parent.children) {
-    parent.longestChildName = std::max(parent.longestChildName, child->name().size());
-    parent.longestChildUse = std::max(parent.longestChildUse, child->use.size());
-    parent.longestChildPath = std::max(parent.longestChildPath, child->path().size());
-  }
-}
-
 // Looks up a flag by long name and kind for the getters.
 std::pair<const FlagSpec*, Error> flagForGetter(const CommandNode& command,
                                                 std::string_view longName, FlagKind kind) {
@@ -104,9 +95,6 @@ void addChild(CommandNode& parent, CommandNode& child) {
   child.parent = &parent;
   parent.children.push_back(&child);
   parent.childrenSorted = false;
-  parent.longestChildName = std::max(parent.longestChildName, child.name().size());
-  parent.longestChildUse = std::max(parent.longestChildUse, child.use.size());
-  parent.longestChildPath = std::max(parent.longestChildPath, child.path().size());
 }
 
 void removeChild(CommandNode& parent, CommandNode& child) {
@@ -115,7 +103,6 @@ void removeChild(CommandNode& parent, CommandNode& child) {
   if (found == children.end()) return;
   children.erase(found);
   child.parent = nullptr;
-  recomputeLongest(parent);
 }
 
 FlagSpec& defineFlag(CommandNode& command, std::string name, char shorthand, FlagKind kind,

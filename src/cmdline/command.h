@@ -12,14 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "text/ip_address.h"
+
 namespace cmdline {
 
 /// An error of the command line, carried as a value to the one place that prints it.
 /// No value means success.
 using Error = std::optional<std::string>;
 
-/// An address in its 16-byte IPv6 form; IPv4 addresses are held IPv4-mapped (::ffff:a.b.c.d).
-using IpAddress = std::array<std::uint8_t, 16>;
+using text::IpAddress;
 
 enum class FlagKind { String, Ip, Count, Bool };
 
@@ -78,9 +79,6 @@ struct CommandNode {
   CommandNode* parent = nullptr;
   std::vector<CommandNode*> children;  // in order of addition; the tree does not own them
   bool childrenSorted = false;
-  std::size_t longestChildName = 0;
-  std::size_t longestChildUse = 0;
-  std::size_t longestChildPath = 0;
 
   std::vector<FlagSpec> flags;    // local flags, in order of definition
   bool hidden = false;
@@ -101,9 +99,9 @@ struct CommandNode {
   FlagSpec* findShorthand(char shorthand);
 };
 
-/// Sets each child's parent, appends it, clears the sorted mark and raises the longest-child counts.
+/// Sets the child's parent, appends it and clears the sorted mark.
 void addChild(CommandNode& parent, CommandNode& child);
-/// Takes the child out (if present), clears its parent and recomputes the longest-child counts.
+/// Takes the child out (if present) and clears its parent.
 void removeChild(CommandNode& parent, CommandNode& child);
 
 /// Defines a flag with the default value and text form of its kind's zero

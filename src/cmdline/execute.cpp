@@ -4,7 +4,7 @@
 
 #include "cmdline/help.h"
 #include "cmdline/parse.h"
-#include "cmdline/quote.h"
+#include "text/quote.h"
 
 namespace cmdline {
 
@@ -14,7 +14,7 @@ Error validateArgs(const CommandNode& command, const std::vector<std::string>& p
       return std::nullopt;
     case ArgsValidator::Kind::NoArgs:
       if (positional.empty()) return std::nullopt;
-      return "unknown command " + quote(positional.front()) + " for " + quote(command.path());
+      return "unknown command " + text::quote(positional.front()) + " for " + text::quote(command.path());
     case ArgsValidator::Kind::MinimumArgs:
       if (positional.size() >= static_cast<std::size_t>(command.validator.minimum))
         return std::nullopt;

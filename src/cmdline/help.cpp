@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "cmdline/help_command.h"
-#include "cmdline/quote.h"
-#include "cmdline/unicode.h"
+#include "text/quote.h"
+#include "text/unicode.h"
 
 namespace cmdline {
 
@@ -59,7 +59,7 @@ ListedFlag describe(const FlagSpec& flag) {
   }
 
   if (flag.defaultText != zeroText(flag.kind)) {
-    std::string shown = flag.kind == FlagKind::String ? quote(flag.defaultText) : flag.defaultText;
+    std::string shown = flag.kind == FlagKind::String ? text::quote(flag.defaultText) : flag.defaultText;
     listed.defaultSuffix = " (default " + shown + ")";
   }
   return listed;
@@ -133,7 +133,9 @@ std::string usageBlock(CommandNode& command) {
   }
   if (listsCommands) {
     usage += "\n\nAvailable Commands:";
-    const std::size_t width = std::max(kMinimumNameColumn, command.longestChildName);
+    // Hidden commands widen the column too, although they are not listed.
+    std::size_t width = kMinimumNameColumn;
+    for (const CommandNode* child : command.children) width = std::max(width, child->name().size());
     for (const CommandNode* child : sortedChildren(command)) {
       if (!isAvailable(*child) && child->name() != "help") continue;
       std::string name(child->name());
@@ -142,7 +144,7 @@ std::string usageBlock(CommandNode& command) {
     }
   }
   if (!command.flags.empty())
-    usage += "\n\nFlags:\n" + std::string(trimRightSpace(flagListing(command.flags)));
+    usage += "\n\nFlags:\n" + std::string(text::trimRightSpace(flagListing(command.flags)));
   if (listsCommands) {
     usage += "\n\nUse \"" + command.path() +
              " [command] --help\" for more information about a command.";
@@ -154,7 +156,7 @@ std::string usageBlock(CommandNode& command) {
 std::string helpText(CommandNode& command) {
   const std::string& description =
       command.longDescription.empty() ? command.shortDescription : command.longDescription;
-  std::string text(trimRightSpace(description));
+  std::string text(text::trimRightSpace(description));
   if (!text.empty()) text += "\n\n";
   if (command.runnable() || !command.children.empty()) text += usageBlock(command);
   return text;

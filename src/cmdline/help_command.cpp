@@ -1,7 +1,7 @@
 #include "cmdline/help_command.h"
 
 #include "cmdline/help.h"
-#include "cmdline/quote.h"
+#include "text/quote.h"
 #include "cmdline/resolve.h"
 #include "platform/console.h"
 
@@ -19,7 +19,7 @@ std::string topicList(const std::vector<std::string>& words) {
   std::string list = "[";
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i) list += " ";
-    list += quoteTopicWord(words[i]);
+    list += text::quoteTopicWord(words[i]);
   }
   return list + "]";
 }

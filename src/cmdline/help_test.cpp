@@ -119,21 +119,18 @@ TEST(Help, DescriptionLosesTrailingWhiteSpaceOnly) {
   EXPECT_EQ(helpText(tree.group).substr(0, 27), " \n  top line  \nlast\n\nUsage:");
 }
 
-TEST(Tree, AddAndRemoveChildKeepLongestCounts) {
+TEST(Tree, AddAndRemoveChildSetTheParent) {
   CommandNode parent, a, b;
   parent.use = "p";
   a.use = "abc";
   b.use = "abcdefgh [x]";
   addChild(parent, a);
   addChild(parent, b);
-  EXPECT_EQ(parent.longestChildName, 8u);
-  EXPECT_EQ(parent.longestChildUse, 12u);
-  EXPECT_EQ(parent.longestChildPath, 10u);
+  EXPECT_EQ(b.path(), "p abcdefgh");
   removeChild(parent, b);
   EXPECT_EQ(b.parent, nullptr);
-  EXPECT_EQ(parent.longestChildName, 3u);
-  EXPECT_EQ(parent.longestChildUse, 3u);
-  EXPECT_EQ(parent.longestChildPath, 5u);
+  ASSERT_EQ(parent.children.size(), 1u);
+  EXPECT_EQ(parent.children.front(), &a);
   EXPECT_EQ(a.path(), "p abc");
 }
 

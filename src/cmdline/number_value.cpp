@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "cmdline/quote.h"
+#include "text/quote.h"
 
 namespace cmdline {
 
@@ -11,7 +11,7 @@ namespace {
 Error readerError(std::string_view reader, std::string_view text, std::string_view reason) {
   std::string message(reader);
   message += ": parsing ";
-  message += quote(text);
+  message += text::quote(text);
   message += ": ";
   message += reason;
   return message;

@@ -4,7 +4,7 @@
 
 #include "cmdline/ip_value.h"
 #include "cmdline/number_value.h"
-#include "cmdline/quote.h"
+#include "text/quote.h"
 #include "cmdline/word_class.h"
 
 namespace cmdline {
@@ -27,7 +27,7 @@ Error convertValue(FlagSpec& flag, std::string_view value) {
       // An empty value is accepted and leaves the address as it was.
       if (value.empty()) return std::nullopt;
       std::optional<IpAddress> address = parseIp(value);
-      if (!address) return "failed to parse IP: " + quote(value);
+      if (!address) return "failed to parse IP: " + text::quote(value);
       flag.ip = address;
       return std::nullopt;
     }
@@ -35,7 +35,7 @@ Error convertValue(FlagSpec& flag, std::string_view value) {
       if (value == "+1") {
         // One more than the largest count would wrap to a negative number of copies.
         if (flag.count == std::numeric_limits<std::int64_t>::max())
-          return "parseInt: parsing " + quote(value) + ": value out of range";
+          return "parseInt: parsing " + text::quote(value) + ": value out of range";
         ++flag.count;
         return std::nullopt;
       }
@@ -91,7 +91,7 @@ struct Scanner {
       char shorthand = unread[0];
       FlagSpec* flag = command.findShorthand(shorthand);
       if (!flag) {
-        return "unknown shorthand flag: " + quoteByte(static_cast<unsigned char>(shorthand)) +
+        return "unknown shorthand flag: " + text::quoteByte(static_cast<unsigned char>(shorthand)) +
                " in -" + std::string(unread);
       }
       std::string value;
@@ -108,7 +108,7 @@ struct Scanner {
         value = words[next++];
         unread = {};
       } else {
-        std::string quoted = quoteByte(static_cast<unsigned char>(shorthand));
+        std::string quoted = text::quoteByte(static_cast<unsigned char>(shorthand));
         return "flag needs an argument: " + quoted + " in -" + std::string(1, shorthand);
       }
       if (Error error = assignFlag(*flag, value)) return error;
@@ -142,7 +142,7 @@ struct Scanner {
 
 Error assignFlag(FlagSpec& flag, std::string_view value) {
   if (Error reason = convertValue(flag, value)) {
-    return "invalid argument " + quote(value) + " for " + quote(displayName(flag)) +
+    return "invalid argument " + text::quote(value) + " for " + text::quote(displayName(flag)) +
            " flag: " + *reason;
   }
   flag.changed = true;

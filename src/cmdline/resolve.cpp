@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "cmdline/quote.h"
+#include "text/quote.h"
 #include "cmdline/suggestions.h"
 #include "cmdline/word_class.h"
 
@@ -69,7 +69,7 @@ Resolution resolve(CommandNode& root, const std::vector<std::string>& words) {
       !current->children.empty()) {
     if (std::optional<std::size_t> candidate = firstCandidate(*current, result.remaining)) {
       const std::string& word = result.remaining[*candidate];
-      result.error = "unknown command " + quote(word) + " for " + quote(root.path()) +
+      result.error = "unknown command " + text::quote(word) + " for " + text::quote(root.path()) +
                      suggestionBlock(root, word);
     }
   }

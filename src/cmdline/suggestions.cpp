@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cmdline/help.h"
-#include "cmdline/unicode.h"
+#include "text/unicode.h"
 
 namespace cmdline {
 
@@ -33,11 +33,11 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 }
 
 std::string suggestionBlock(const CommandNode& root, std::string_view word) {
-  const std::string typed = toLower(word);
+  const std::string typed = text::toLower(word);
   std::string block;
   for (const CommandNode* child : root.children) {
     if (!isAvailable(*child)) continue;
-    const std::string name = toLower(child->name());
+    const std::string name = text::toLower(child->name());
     bool close = editDistance(typed, name) <= kSuggestionDistance;
     bool prefix = name.compare(0, typed.size(), typed) == 0;
     if (close || prefix) block += "\t" + std::string(child->name()) + "\n";

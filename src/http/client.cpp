@@ -147,7 +147,7 @@ Client::Client() : Client(ClientOptions{}) {}
 
 Client::Client(ClientOptions options) : state_(std::make_unique<State>()) {
   state_->options = std::move(options);
-  if (!state_->options.environment) state_->options.environment = processEnvironment();
+  if (!state_->options.environment) state_->options.environment = platform::processEnvironment();
 }
 
 Client::~Client() = default;

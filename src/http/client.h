@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/environment.h"
+
 namespace http {
 
 struct Reply {
@@ -32,7 +34,7 @@ struct ClientOptions {
   /// Time allowed for a TLS handshake.
   std::chrono::milliseconds tlsHandshakeTimeout{10000};
   /// Reads an environment variable (nullopt when unset); empty means the process environment.
-  std::function<std::optional<std::string>(const std::string& name)> environment;
+  platform::Environment environment;
   /// PEM certificates trusted besides the system's roots.
   std::string extraTrustedCertificates;
 };

@@ -4,6 +4,7 @@
 #include <boost/asio/ip/address.hpp>
 #include <vector>
 
+#include "http/deadline.h"
 #include "http/socket_errors.h"
 #include "http/socket_options.h"
 #include "http/url.h"
@@ -55,26 +56,17 @@ std::string dialledText(const tcp::endpoint& endpoint) {
 
 enum class Attempt { Connected, Failed, TimedOut };
 
-// One connection attempt, waiting at most `limit`.
+// One connection attempt, finished before the deadline.
 Attempt connectOnce(asio::io_context& io, tcp::socket& socket, const tcp::endpoint& endpoint,
-                    std::chrono::steady_clock::duration limit, boost::system::error_code& failure) {
+                    std::chrono::steady_clock::time_point deadline,
+                    boost::system::error_code& failure) {
   socket.open(endpoint.protocol(), failure);
   if (failure) return Attempt::Failed;
   enableKeepAlive(socket, kKeepAliveTime);
-  bool done = false;
-  socket.async_connect(endpoint, [&](const boost::system::error_code& ec) {
-    failure = ec;
-    done = true;
-  });
-  io.restart();
-  io.run_for(limit);
-  if (!done) {
-    boost::system::error_code ignored;
-    socket.close(ignored);
-    io.restart();
-    io.run();  // lets the cancelled operation finish
-    return Attempt::TimedOut;
-  }
+  const DeadlineOutcome outcome = runBefore(
+      io, socket, deadline, [&](auto handler) { socket.async_connect(endpoint, handler); });
+  if (outcome.timedOut) return Attempt::TimedOut;
+  failure = outcome.error;
   if (failure) {
     boost::system::error_code ignored;
     socket.close(ignored);
@@ -92,14 +84,13 @@ std::optional<tcp::socket> dialTcp(asio::io_context& io, std::string_view host, 
   if (endpoints.empty()) return std::nullopt;
   std::string firstFailure;
   for (const tcp::endpoint& endpoint : endpoints) {
-    const auto remaining = deadline - std::chrono::steady_clock::now();
     tcp::socket socket(io);
     boost::system::error_code failure;
-    if (remaining <= std::chrono::steady_clock::duration::zero()) {
+    if (std::chrono::steady_clock::now() >= deadline) {
       cause = "dial tcp " + dialledText(endpoint) + ": i/o timeout";
       return std::nullopt;
     }
-    switch (connectOnce(io, socket, endpoint, remaining, failure)) {
+    switch (connectOnce(io, socket, endpoint, deadline, failure)) {
       case Attempt::Connected:
         return socket;
       case Attempt::TimedOut:

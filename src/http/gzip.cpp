@@ -21,7 +21,6 @@ GzipDecoder::~GzipDecoder() {
   if (state_->ready) inflateEnd(&state_->stream);
 }
 
-bool GzipDecoder::complete() const { return state_->atMemberEnd && !state_->damaged; }
 
 bool GzipDecoder::feed(std::string_view piece, std::string& out) {
   State& s = *state_;

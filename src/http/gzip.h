@@ -20,9 +20,6 @@ class GzipDecoder {
   /// start no new member); the bytes decoded before the fault stay in `out`.
   bool feed(std::string_view piece, std::string& out);
 
-  /// True when the input so far ends exactly at the end of a gzip member.
-  bool complete() const;
-
  private:
   struct State;
   std::unique_ptr<State> state_;

@@ -24,7 +24,6 @@ TEST(GzipDecoder, DecodesWholeAndPiecewiseInput) {
     for (std::size_t at = 0; at < packed.size(); at += pieceSize)
       ASSERT_TRUE(decoder.feed(std::string_view(packed).substr(at, pieceSize), out)) << pieceSize;
     EXPECT_TRUE(out == plain) << "piece size " << pieceSize << ", " << out.size() << " bytes";
-    EXPECT_TRUE(decoder.complete());
   }
 }
 
@@ -33,18 +32,16 @@ TEST(GzipDecoder, DecodesMembersInARow) {
   std::string out;
   EXPECT_TRUE(decoder.feed(gzipped("first,") + gzipped("second"), out));
   EXPECT_EQ(out, "first,second");
-  EXPECT_TRUE(decoder.complete());
 }
 
 TEST(GzipDecoder, KeepsWhatWasDecodedBeforeTruncationOrDamage) {
   const std::string plain = longText();
   const std::string packed = gzipped(plain);
 
-  {  // truncated: no fault, just not complete
+  {  // truncated: no fault
     GzipDecoder decoder;
     std::string out;
     EXPECT_TRUE(decoder.feed(std::string_view(packed).substr(0, packed.size() / 2), out));
-    EXPECT_FALSE(decoder.complete());
     EXPECT_FALSE(out.empty());
     EXPECT_TRUE(out == plain.substr(0, out.size()));
   }
@@ -66,7 +63,6 @@ TEST(GzipDecoder, KeepsWhatWasDecodedBeforeTruncationOrDamage) {
     GzipDecoder decoder;
     std::string out;
     EXPECT_FALSE(decoder.feed(badTrailer, out));
-    EXPECT_FALSE(decoder.complete());
   }
   {  // not gzip at all
     GzipDecoder decoder;

@@ -1,15 +1,12 @@
 #include "http/proxy.h"
 
-#include <boost/asio/ip/address.hpp>
-#include <cstdlib>
 
 #include "http/ascii.h"
-#include "http/errors.h"
 #include "http/url_reading.h"
+#include "text/ip_address.h"
+#include "text/quote.h"
 
 namespace http {
-
-namespace ip = boost::asio::ip;
 
 namespace {
 
@@ -19,37 +16,26 @@ std::string_view trimBlanks(std::string_view text) {
   return text;
 }
 
-// An IP address text; IPv4-mapped IPv6 addresses become the IPv4 address they carry.
-std::optional<ip::address> parseAddress(std::string_view text) {
-  boost::system::error_code ec;
-  ip::address address = ip::make_address(std::string(text), ec);
-  if (ec) return std::nullopt;
-  if (address.is_v6() && address.to_v6().is_v4_mapped())
-    address = ip::make_address_v4(ip::v4_mapped, address.to_v6());
-  return address;
-}
-
-bool inRange(const ip::address& address, const ip::address& network, unsigned bits) {
-  const auto compare = [&](const auto& a, const auto& b) {
-    if (bits > a.size() * 8) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      const unsigned taken = bits >= 8 * (i + 1) ? 8 : (bits > 8 * i ? bits - 8 * i : 0);
-      const unsigned mask = taken == 0 ? 0 : (0xFFu << (8 - taken)) & 0xFFu;
-      if ((a[i] & mask) != (b[i] & mask)) return false;
-    }
-    return true;
-  };
-  if (address.is_v4() && network.is_v4())
-    return compare(address.to_v4().to_bytes(), network.to_v4().to_bytes());
-  if (address.is_v6() && network.is_v6())
-    return compare(address.to_v6().to_bytes(), network.to_v6().to_bytes());
-  return false;
+// Whether the address lies in the network of the given prefix length. IPv4 and IPv6 never
+// match each other: an IPv4 network counts its bits from the start of the IPv4 address.
+bool inRange(const text::IpAddress& address, const text::IpAddress& network, unsigned bits) {
+  const bool v4 = text::isIpv4Mapped(network);
+  if (v4 != text::isIpv4Mapped(address)) return false;
+  const std::size_t first = v4 ? 12 : 0;
+  if (bits > (address.size() - first) * 8) return false;
+  for (std::size_t i = first; i < address.size(); ++i) {
+    const std::size_t done = 8 * (i - first);
+    const unsigned taken = bits >= done + 8 ? 8 : (bits > done ? bits - done : 0);
+    const unsigned mask = taken == 0 ? 0 : (0xFFu << (8 - taken)) & 0xFFu;
+    if ((address[i] & mask) != (network[i] & mask)) return false;
+  }
+  return true;
 }
 
 // "10.0.0.0/8" matching the address.
-bool matchesRange(std::string_view entry, const std::optional<ip::address>& address) {
+bool matchesRange(std::string_view entry, const std::optional<text::IpAddress>& address) {
   const std::size_t slash = entry.find('/');
-  const std::optional<ip::address> network = parseAddress(entry.substr(0, slash));
+  const std::optional<text::IpAddress> network = text::readIp(entry.substr(0, slash));
   const std::string_view bitsText = entry.substr(slash + 1);
   if (!address || !network || bitsText.empty() || bitsText.size() > 3) return false;
   unsigned bits = 0;
@@ -64,7 +50,7 @@ bool matchesRange(std::string_view entry, const std::optional<ip::address>& addr
 void splitEntry(std::string_view entry, std::string_view& name, std::uint16_t& port) {
   name = entry;
   port = 0;
-  if (parseAddress(entry)) return;
+  if (text::readIp(entry)) return;
   if (entry.front() == '[') {
     const std::size_t close = entry.find(']');
     if (close == std::string_view::npos) return;
@@ -79,9 +65,13 @@ void splitEntry(std::string_view entry, std::string_view& name, std::uint16_t& p
   if (port != 0) name = entry.substr(0, colon);
 }
 
-bool isLoopback(std::string_view host, const std::optional<ip::address>& address) {
+// "localhost", 127.0.0.0/8 or ::1.
+bool isLoopback(std::string_view host, const std::optional<text::IpAddress>& address) {
   if (host == "localhost") return true;
-  return address && address->is_loopback();
+  if (!address) return false;
+  if (text::isIpv4Mapped(*address)) return (*address)[12] == 127;
+  constexpr text::IpAddress kIpv6Loopback{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  return *address == kIpv6Loopback;
 }
 
 std::string base64(std::string_view bytes) {
@@ -140,7 +130,7 @@ ProxyChoice parseProxySetting(const std::string& setting, const std::string& var
   const boost::urls::url parsed = url->whole();
   const std::string scheme = lowerAscii(parsed.scheme());
   if (scheme != "http") {
-    choice.cause = "unsupported proxy scheme " + quoted(scheme) + " in " + variable;
+    choice.cause = "unsupported proxy scheme " + text::quote(scheme) + " in " + variable;
     return choice;
   }
   Proxy proxy;
@@ -165,18 +155,10 @@ ProxyChoice parseProxySetting(const std::string& setting, const std::string& var
 
 }  // namespace
 
-Environment processEnvironment() {
-  return [](const std::string& name) -> std::optional<std::string> {
-    const char* value = std::getenv(name.c_str());
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-  };
-}
-
 bool bypassesProxy(std::string_view noProxy, std::string_view rawHost, std::uint16_t port) {
   std::string host = lowerAscii(rawHost);
   if (!host.empty() && host.back() == '.') host.pop_back();
-  const std::optional<ip::address> address = parseAddress(host);
+  const std::optional<text::IpAddress> address = text::readIp(host);
   if (isLoopback(host, address)) return true;
 
   while (!noProxy.empty()) {
@@ -193,7 +175,7 @@ bool bypassesProxy(std::string_view noProxy, std::string_view rawHost, std::uint
     std::uint16_t entryPort = 0;
     splitEntry(entry, name, entryPort);
     if (entryPort != 0 && entryPort != port) continue;
-    if (const std::optional<ip::address> entryAddress = parseAddress(name)) {
+    if (const std::optional<text::IpAddress> entryAddress = text::readIp(name)) {
       if (address && *address == *entryAddress) return true;
       continue;
     }

@@ -3,20 +3,16 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "http/url.h"
+#include "platform/environment.h"
 
 namespace http {
 
-/// Reads an environment variable; nullopt when it is unset.
-using Environment = std::function<std::optional<std::string>(const std::string& name)>;
-
-/// The environment of the process.
-Environment processEnvironment();
+using platform::Environment;
 
 struct Proxy {
   std::string host;  ///< without brackets

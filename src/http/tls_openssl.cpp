@@ -9,6 +9,7 @@
 #include <boost/asio/ssl/stream.hpp>
 #include <boost/asio/write.hpp>
 
+#include "http/deadline.h"
 #include "http/tcp_transport.h"
 #include "http/tls.h"
 #include "http/trust_roots.h"
@@ -124,25 +125,15 @@ std::unique_ptr<Transport> TlsConnector::handshake(asio::io_context& io, tcp::so
     X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(session), name.c_str());
   }
 
-  bool done = false;
-  boost::system::error_code failure;
-  transport->stream().async_handshake(ssl::stream_base::client,
-                                      [&](const boost::system::error_code& ec) {
-                                        failure = ec;
-                                        done = true;
-                                      });
-  io.restart();
-  io.run_for(limit);
-  if (!done) {
-    boost::system::error_code ignored;
-    transport->stream().lowest_layer().close(ignored);
-    io.restart();
-    io.run();  // lets the cancelled handshake finish
+  const DeadlineOutcome outcome =
+      runBefore(io, transport->stream().next_layer(), std::chrono::steady_clock::now() + limit,
+                [&](auto handler) { transport->stream().async_handshake(ssl::stream_base::client, handler); });
+  if (outcome.timedOut) {
     cause = "TLS handshake timeout";
     return nullptr;
   }
-  if (failure) {
-    cause = handshakeFailure(failure, session);
+  if (outcome.error) {
+    cause = handshakeFailure(outcome.error, session);
     return nullptr;
   }
   return transport;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <optional>
 
+#include "http/deadline.h"
 #include "http/socket_errors.h"
 #include "http/system_message_windows.h"
 #include "http/tcp_transport.h"
@@ -322,14 +323,12 @@ class SchannelTransport : public Transport {
     boost::system::error_code ec;
     std::size_t n = 0;
     if (deadline_) {
-      bool done = false;
-      socket_.async_read_some(asio::buffer(buffer),
-                              [&](const boost::system::error_code& e, std::size_t k) {
-                                ec = e;
-                                n = k;
-                                done = true;
-                              });
-      if (!runUntilDone(done)) return "TLS handshake timeout";
+      const DeadlineOutcome outcome = runBefore(io_, socket_, *deadline_, [&](auto handler) {
+        socket_.async_read_some(asio::buffer(buffer), handler);
+      });
+      if (outcome.timedOut) return "TLS handshake timeout";
+      ec = outcome.error;
+      n = outcome.bytes;
     } else {
       n = socket_.read_some(asio::buffer(buffer), ec);
     }
@@ -343,31 +342,16 @@ class SchannelTransport : public Transport {
   std::optional<std::string> send(const std::string& token) {
     boost::system::error_code ec;
     if (deadline_) {
-      bool done = false;
-      asio::async_write(socket_, asio::buffer(token),
-                        [&](const boost::system::error_code& e, std::size_t) {
-                          ec = e;
-                          done = true;
-                        });
-      if (!runUntilDone(done)) return "TLS handshake timeout";
+      const DeadlineOutcome outcome = runBefore(io_, socket_, *deadline_, [&](auto handler) {
+        asio::async_write(socket_, asio::buffer(token), handler);
+      });
+      if (outcome.timedOut) return "TLS handshake timeout";
+      ec = outcome.error;
     } else {
       asio::write(socket_, asio::buffer(token), ec);
     }
     if (ec) return handshakeFailure(writeFailure(ec));
     return std::nullopt;
-  }
-
-  // Runs the pending operation until `done` or the deadline. On time-out the socket is closed,
-  // which ends the operation, and the result is false.
-  bool runUntilDone(const bool& done) {
-    io_.restart();
-    io_.run_until(*deadline_);
-    if (done) return true;
-    boost::system::error_code ignored;
-    socket_.close(ignored);
-    io_.restart();
-    io_.run();
-    return false;
   }
 
   asio::io_context& io_;

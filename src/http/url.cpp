@@ -1,8 +1,8 @@
 #include "http/url.h"
 
 #include "http/ascii.h"
-#include "http/errors.h"
 #include "http/url_reading.h"
+#include "text/quote.h"
 
 namespace http {
 
@@ -32,7 +32,7 @@ bool splitAuthority(std::string_view hostAndPort, bool https, RequestUrl& url, s
     host = host.substr(1, close - 1);
     if (!rest.empty()) {
       if (rest.front() != ':') {
-        cause = "invalid port " + quoted(rest) + " after host";
+        cause = "invalid port " + text::quote(rest) + " after host";
         return false;
       }
       port = rest.substr(1);
@@ -59,7 +59,7 @@ bool splitAuthority(std::string_view hostAndPort, bool https, RequestUrl& url, s
   }
   url.port = parsePort(port);
   if (url.port == 0) {
-    cause = "invalid port " + quoted(std::string(":") + std::string(port)) + " after host";
+    cause = "invalid port " + text::quote(std::string(":") + std::string(port)) + " after host";
     return false;
   }
   return true;
@@ -75,7 +75,7 @@ std::optional<RequestUrl> splitRequestUrl(std::string_view text, std::string& ca
   }
   const std::string scheme = lowerAscii(text.substr(0, schemeEnd));
   if (scheme != "http" && scheme != "https") {
-    cause = "unsupported protocol scheme " + quoted(scheme);
+    cause = "unsupported protocol scheme " + text::quote(scheme);
     return std::nullopt;
   }
   if (hasBlankOrControl(text)) {
@@ -132,10 +132,10 @@ std::string describeUrlFault(std::string_view text) {
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/?#[]@!$&'()*+,;=%";
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (allowed.find(text[i]) == std::string_view::npos)
-      return "invalid character " + quoted(text.substr(i, 1)) + " in URL";
+      return "invalid character " + text::quote(text.substr(i, 1)) + " in URL";
     if (text[i] == '%' &&
         (i + 2 >= text.size() || !isHexDigit(text[i + 1]) || !isHexDigit(text[i + 2])))
-      return "invalid URL escape " + quoted(text.substr(i, 3));
+      return "invalid URL escape " + text::quote(text.substr(i, 3));
   }
   return "malformed URL";
 }
@@ -150,7 +150,7 @@ std::optional<std::string> resolveLocation(const RequestUrl& base, std::string_v
                                            std::string& cause) {
   const std::optional<ReadUrl> reference = readUrlReference(location);
   if (!reference) {
-    cause = "failed to parse Location header " + quoted(location) + ": " +
+    cause = "failed to parse Location header " + text::quote(location) + ": " +
             describeUrlFault(location);
     return std::nullopt;
   }
@@ -159,8 +159,8 @@ std::optional<std::string> resolveLocation(const RequestUrl& base, std::string_v
   const std::optional<std::string> resolved =
       baseUrl ? resolveReference(*baseUrl, *reference) : std::nullopt;
   if (!resolved) {
-    cause = "failed to parse Location header " + quoted(location) + ": cannot resolve against " +
-            quoted(baseText);
+    cause = "failed to parse Location header " + text::quote(location) + ": cannot resolve against " +
+            text::quote(baseText);
     return std::nullopt;
   }
   return resolved;

@@ -122,6 +122,27 @@ TEST(ResolveLocation, ResolvesAgainstTheRedirectedRequest) {
   }
 }
 
+// A Location with a scheme but no authority keeps no host from the base, whatever its path
+// becomes once dot segments go: there is nothing to connect to, and the follow-up fails before
+// any request is sent.
+TEST(ResolveLocation, WithoutAHostTheFollowUpCannotBeSent) {
+  const struct {
+    std::string_view base;
+    std::string_view location;
+  } cases[] = {
+      {"http://191.0.4.10:8000/in../stance/", "https:p:/.././.c/."},
+      {"http://192.0.2.10:8000/a", "https:/next"},
+      {"http://192.0.2.10:8000/a", "http:next"},
+  };
+  for (const auto& c : cases) {
+    std::string cause;
+    const std::optional<std::string> resolved = resolveLocation(split(c.base), c.location, cause);
+    ASSERT_TRUE(resolved) << c.location << ": " << cause;
+    EXPECT_EQ(splitRequestUrl(*resolved, cause), std::nullopt) << *resolved;
+    EXPECT_EQ(cause, "unsupported protocol scheme \"\"") << *resolved;
+  }
+}
+
 TEST(ResolveLocation, DescribesAValueThatDoesNotParse) {
   const struct {
     std::string_view location;

@@ -41,6 +41,7 @@ TEST(Proxy, EnvironmentChoosesProxyOrDirect) {
       {{{"HTTP_PROXY", kProxy}, {"NO_PROXY", "198.51.100.1,example.com"}}, true},
       {{{"HTTP_PROXY", kProxy}, {"NO_PROXY", "192.0.2.10"}}, false},
       {{{"HTTP_PROXY", kProxy}, {"no_proxy", "192.0.2.10:8000"}}, false},
+      {{{"HTTP_PROXY", kProxy}, {"NO_PROXY", "192.0.2.10:9000"}}, true},  // another port
       {{{"HTTP_PROXY", kProxy}, {"NO_PROXY", "192.0.2.0/24"}}, false},
       {{{"HTTP_PROXY", kProxy}, {"NO_PROXY", "*"}}, false},
       {{{"HTTPS_PROXY", kProxy}, {"https_proxy", kProxy}}, false},

@@ -97,5 +97,22 @@ TEST(Redirects, UnparsableLocationFailsTheExchange) {
   EXPECT_EQ(std::count(got.run.err.begin(), got.run.err.end(), '\n'), 1) << got.run.err;
 }
 
+// A server's Location text reaches the terminal only escaped: a C1 control sequence introducer
+// (U+009B) and a right-to-left override (U+202E) would otherwise act on the user's screen.
+TEST(Redirects, HostileLocationIsEscapedInTheFatalLine) {
+  const std::string a = loopback(34);
+  Outcome got = runAgainst(
+      a, {{reply(302, "Found", "", {"Location: /\xc2\x9b" "31m\xe2\x80\xaetxt.exe"})}},
+      registerArgs(a));
+  EXPECT_EQ(got.run.status, 1);
+  EXPECT_EQ(got.run.out, "");
+  const std::string cause = "Post \"http://" + a +
+                            ":8000/instance/?hostname=web1\": failed to parse Location header "
+                            "\"/\\u009b31m\\u202etxt.exe\": invalid character \"\\xc2\" in URL";
+  EXPECT_TRUE(isFatalLogLine(got.run.err, cause)) << got.run.err;
+  EXPECT_EQ(got.run.err.find("\xc2\x9b"), std::string::npos) << got.run.err;
+  EXPECT_EQ(got.run.err.find("\xe2\x80\xae"), std::string::npos) << got.run.err;
+}
+
 }  // namespace
 }  // namespace e2e

@@ -1,6 +1,6 @@
 #include "cmdline/completion/answer.h"
 
-#include "cmdline/unicode.h"
+#include "text/unicode.h"
 
 namespace cmdline {
 
@@ -24,7 +24,7 @@ bool isFalseText(std::string_view text) {
 }
 
 AnswerOptions answerOptions(std::string_view programName, bool calledWithoutDescriptions,
-                            const EnvironmentLookup& lookup) {
+                            const platform::Environment& lookup) {
   const std::string layer(kLayerEnvironmentPrefix);
   AnswerOptions options;
 
@@ -38,12 +38,12 @@ AnswerOptions answerOptions(std::string_view programName, bool calledWithoutDesc
   }
 
   // The layer-wide switch wins: a user can silence messages for every program at once.
-  std::optional<std::string> layerActiveHelp = lookup(layer + "_ACTIVE_HELP");
+  std::optional<std::string> layerActiveHelp = lookup(layer + "_" + std::string(kActiveHelpSuffix));
   if (layerActiveHelp && *layerActiveHelp == "0") {
     options.activeHelp = false;
   } else {
     std::optional<std::string> programActiveHelp =
-        lookup(programEnvironmentName(programName, "ACTIVE_HELP"));
+        lookup(programEnvironmentName(programName, kActiveHelpSuffix));
     options.activeHelp = !(programActiveHelp && *programActiveHelp == "0");
   }
   return options;
@@ -54,7 +54,7 @@ std::optional<std::string> cleanCandidate(std::string_view candidate, const Answ
   if (!options.descriptions) candidate = candidate.substr(0, candidate.find('\t'));
   // A line feed would split the candidate into two lines of the answer.
   candidate = candidate.substr(0, candidate.find('\n'));
-  return std::string(trimSpace(candidate));
+  return std::string(text::trimSpace(candidate));
 }
 
 std::string formatAnswer(const Completions& completions, const AnswerOptions& options) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cmdline/command.h"
+#include "platform/environment.h"
 
 namespace cmdline {
 
@@ -17,6 +18,10 @@ inline constexpr std::string_view kLayerEnvironmentPrefix = "CMDLINE";
 
 /// Marks a candidate that is a message for the user, not a completion.
 inline constexpr std::string_view kActiveHelpMarker = "_activeHelp_ ";
+
+/// The suffix of the variables that turn ActiveHelp off: CMDLINE_ACTIVE_HELP for every program,
+/// <PROGRAM>_ACTIVE_HELP for one (see programEnvironmentName).
+inline constexpr std::string_view kActiveHelpSuffix = "ACTIVE_HELP";
 
 /// "<program>_<suffix>" upper-cased, every character other than A-Z, 0-9 and "_" replaced by
 /// "_": ("hov", "ACTIVE_HELP") gives HOV_ACTIVE_HELP, ("my-tool", ...) MY_TOOL_ACTIVE_HELP.
@@ -31,13 +36,11 @@ struct AnswerOptions {
   bool activeHelp = true;
 };
 
-using EnvironmentLookup = std::function<std::optional<std::string>(const std::string& name)>;
-
 /// Descriptions are off when requested through the no-description alias, or by the program's
 /// COMPLETION_DESCRIPTIONS variable, or (only when that is unset or empty) the layer-wide one.
 /// ActiveHelp is off when the layer-wide ACTIVE_HELP variable, or else the program's, is "0".
 AnswerOptions answerOptions(std::string_view programName, bool calledWithoutDescriptions,
-                            const EnvironmentLookup& lookup);
+                            const platform::Environment& lookup);
 
 /// One candidate as the script receives it: without the description when descriptions are off,
 /// cut at its first line feed, stripped of surrounding white space. None for an ActiveHelp line

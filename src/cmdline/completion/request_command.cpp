@@ -19,8 +19,6 @@ namespace cmdline {
 
 namespace {
 
-constexpr std::string_view kRequestName = "__complete";
-constexpr std::string_view kRequestNameNoDescriptions = "__completeNoDesc";
 
 // An answered request is a success, also when the answer reports an error: the scripts read the
 // directive, and the error text goes to the debug trace.
@@ -32,9 +30,8 @@ Error answerRequest(CommandNode& request, const std::vector<std::string>& words)
   CandidateResult result = computeCandidates(root, words);
   if (result.error) logCompletionError(*result.error);
 
-  AnswerOptions options = answerOptions(root.name(), withoutDescriptions, [](const std::string& name) {
-    return platform::environmentVariable(name.c_str());
-  });
+  AnswerOptions options =
+      answerOptions(root.name(), withoutDescriptions, platform::processEnvironment());
   platform::writeStdout(formatAnswer(result.completions, options));
   platform::writeStderr("Completion ended with directive: " +
                         directiveName(result.completions.directive) + "\n");

@@ -4,7 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "cmdline/completion/answer.h"
 #include "cmdline/completion/directive.h"
+#include "cmdline/completion/request_command.h"
 #include "completion_script_templates.h"
 
 namespace cmdline {
@@ -20,17 +22,6 @@ std::string identifierPart(std::string_view programName) {
     part += keep ? c : '_';
   }
   return part;
-}
-
-// "my-app" -> "MY_APP_ACTIVE_HELP": the variable that turns ActiveHelp off for the program.
-std::string activeHelpVariable(std::string_view programName) {
-  std::string name;
-  for (char c : programName) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    const bool keep = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    name += keep ? c : '_';
-  }
-  return name + "_ACTIVE_HELP";
 }
 
 bool isPlainWord(std::string_view word) {
@@ -109,15 +100,16 @@ std::string completionScript(std::string_view shell, std::string_view programNam
       {"PROGRAM", std::string(programName)},
       {"PROGRAM_WORD", programWord(shell, programName)},
       {"FUNC", identifierPart(programName)},
-      {"REQUEST", descriptions ? "__complete" : "__completeNoDesc"},
+      {"REQUEST", std::string(descriptions ? kRequestName : kRequestNameNoDescriptions)},
       {"ERROR", std::to_string(kDirectiveError)},
       {"NOSPACE", std::to_string(kDirectiveNoSpace)},
       {"NOFILE", std::to_string(kDirectiveNoFileComp)},
       {"FILTEREXT", std::to_string(kDirectiveFilterFileExt)},
       {"FILTERDIRS", std::to_string(kDirectiveFilterDirs)},
       {"KEEPORDER", std::to_string(kDirectiveKeepOrder)},
-      {"ACTIVE_HELP_MARKER", "_activeHelp_ "},
-      {"ACTIVE_HELP_VAR", activeHelpVariable(programName)},
+      // The scripts and the request command share these names and the marker.
+      {"ACTIVE_HELP_MARKER", std::string(kActiveHelpMarker)},
+      {"ACTIVE_HELP_VAR", programEnvironmentName(programName, kActiveHelpSuffix)},
   };
   return fill(text, placeholders);
 }

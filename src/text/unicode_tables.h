@@ -1,11 +1,12 @@
-// Character tables generated from the Unicode database by scripts/gen_unicode_tables.py.
-// Plain constant arrays: nothing is built at start-up.
+// Character tables generated from the Unicode Character Database by
+// scripts/gen_unicode_tables.py; the first line of unicode_tables.cpp names the Unicode version
+// and the data. Plain constant arrays: nothing is built at start-up.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-namespace cmdline::unicode_tables {
+namespace text::unicode_tables {
 
 /// Code points first..last, both included.
 struct CodeRange {
@@ -29,4 +30,4 @@ extern const std::size_t kPrintableCount;
 extern const LowerRun kLower[];
 extern const std::size_t kLowerCount;
 
-}  // namespace cmdline::unicode_tables
+}  // namespace text::unicode_tables

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace cmdline {
+namespace text {
 
 /// The text between double quotes; a backslash before '"' and '\\'; control characters,
 /// invalid UTF-8 bytes and non-printable characters as backslash escapes
@@ -19,4 +19,4 @@ std::string quoteByte(unsigned char byte);
 /// than tab, invalid UTF-8 or a byte-order mark; then quote(word).
 std::string quoteTopicWord(std::string_view word);
 
-}  // namespace cmdline
+}  // namespace text

@@ -1,10 +1,10 @@
-#include "cmdline/unicode.h"
+#include "text/unicode.h"
 
 #include <algorithm>
 
-#include "cmdline/unicode_tables.h"
+#include "text/unicode_tables.h"
 
-namespace cmdline {
+namespace text {
 
 namespace {
 
@@ -125,4 +125,4 @@ std::string toLower(std::string_view text) {
   return out;
 }
 
-}  // namespace cmdline
+}  // namespace text

@@ -1,10 +1,10 @@
-#include "cmdline/unicode.h"
+#include "text/unicode.h"
 
 #include <gtest/gtest.h>
 
-#include "cmdline/unicode_tables.h"
+#include "text/unicode_tables.h"
 
-namespace cmdline {
+namespace text {
 namespace {
 
 TEST(DecodeUtf8, ReadsValidSequencesAndRefusesInvalidOnes) {
@@ -154,4 +154,4 @@ TEST(ToLower, MapsEachCharacterToItsSimpleLowerCase) {
 }
 
 }  // namespace
-}  // namespace cmdline
+}  // namespace text

@@ -1,8 +1,8 @@
-#include "cmdline/quote.h"
+#include "text/quote.h"
 
-#include "cmdline/unicode.h"
+#include "text/unicode.h"
 
-namespace cmdline {
+namespace text {
 
 namespace {
 
@@ -95,4 +95,4 @@ std::string quoteTopicWord(std::string_view word) {
   return out;
 }
 
-}  // namespace cmdline
+}  // namespace text

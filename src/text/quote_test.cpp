@@ -1,8 +1,8 @@
-#include "cmdline/quote.h"
+#include "text/quote.h"
 
 #include <gtest/gtest.h>
 
-namespace cmdline {
+namespace text {
 namespace {
 
 struct QuoteCase {
@@ -22,8 +22,11 @@ TEST(Quote, EscapesWhatIsNotPrintable) {
        "\"h\xc3\xa9llo \xe2\x82\xac \xf0\x9f\x98\x80\""},
       {"e\xcc\x81", "\"e\xcc\x81\""},                        // combining mark
       {"\xc2\x85", R"("\u0085")"},                           // C1 control
+      {"a\xc2\x9b" "31m", R"("a\u009b31m")"},                 // C1 control sequence introducer
       {"\xc2\xa0|\xe3\x80\x80", R"("\u00a0|\u3000")"},        // spaces other than U+0020
       {"\xc2\xad\xe2\x80\x8b\xef\xbb\xbf", R"("\u00ad\u200b\ufeff")"},  // format characters
+      {"/x\xe2\x80\xaegpj.exe", R"("/x\u202egpj.exe")"},      // right-to-left override
+      {"\xe2\x81\xa6\xe2\x81\xa9", R"("\u2066\u2069")"},         // isolates
       {"\xcd\xb8", R"("\u0378")"},                           // unassigned
       {"\xee\x80\x80", R"("\ue000")"},                       // private use
       {"\xf3\xb0\x80\x80", R"("\U000f0000")"},               // private use, plane 15
@@ -88,4 +91,4 @@ TEST(QuoteTopicWord, BackQuotesUnlessTheWordNeedsEscapes) {
 }
 
 }  // namespace
-}  // namespace cmdline
+}  // namespace text

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace cmdline {
+namespace text {
 
 /// One character read from UTF-8 text: its code point and how many bytes it took.
 struct Utf8Char {
@@ -42,4 +42,4 @@ std::string_view trimRightSpace(std::string_view text);
 /// invalid bytes are kept as they are.
 std::string toLower(std::string_view text);
 
-}  // namespace cmdline
+}  // namespace text
