@@ -21,12 +21,7 @@ constexpr std::string_view kForm = "application/x-www-form-urlencoded";
 
 ClientOptions withEnvironment(std::map<std::string, std::string> variables) {
   ClientOptions options;
-  options.environment = [variables = std::move(variables)](
-                            const std::string& name) -> std::optional<std::string> {
-    const auto found = variables.find(name);
-    if (found == variables.end()) return std::nullopt;
-    return found->second;
-  };
+  options.environment = testing::fakeEnvironment(std::move(variables));
   return options;
 }
 

@@ -4,8 +4,12 @@
 
 #include <map>
 
+#include "http/test_helpers.h"
+
 namespace http {
 namespace {
+
+using testing::fakeEnvironment;
 
 TEST(BypassesProxy, MatchesNoProxyEntries) {
   const struct {
@@ -58,14 +62,6 @@ TEST(BypassesProxy, MatchesNoProxyEntries) {
   for (const auto& c : cases)
     EXPECT_EQ(bypassesProxy(c.noProxy, c.host, c.port), c.direct)
         << "NO_PROXY=" << c.noProxy << " host=" << c.host << ":" << c.port;
-}
-
-Environment fakeEnvironment(std::map<std::string, std::string> variables) {
-  return [variables = std::move(variables)](const std::string& name) -> std::optional<std::string> {
-    const auto found = variables.find(name);
-    if (found == variables.end()) return std::nullopt;
-    return found->second;
-  };
 }
 
 RequestUrl split(std::string_view text) {

@@ -1,16 +1,28 @@
-// Helpers shared by the unit tests of the HTTP client: gzip data and a scripted connection.
+// Helpers shared by the unit tests of the HTTP client: gzip data, a scripted connection and an
+// environment of the test's own.
 #pragma once
 
 #include <zlib.h>
 
 #include <boost/asio/error.hpp>
 #include <deque>
+#include <map>
 #include <string>
 #include <string_view>
 
 #include "http/transport.h"
+#include "platform/environment.h"
 
 namespace http::testing {
+
+/// An environment that holds just these variables.
+inline platform::Environment fakeEnvironment(std::map<std::string, std::string> variables) {
+  return [variables = std::move(variables)](const std::string& name) -> std::optional<std::string> {
+    const auto found = variables.find(name);
+    if (found == variables.end()) return std::nullopt;
+    return found->second;
+  };
+}
 
 /// The bytes compressed as one gzip member.
 inline std::string gzipped(std::string_view plain) {

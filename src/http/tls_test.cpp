@@ -18,6 +18,7 @@
 
 #include "http/client.h"
 #include "http/request_head.h"
+#include "http/test_helpers.h"
 #include "http/test_server.h"
 
 namespace http {
@@ -155,12 +156,7 @@ class TlsServer {
 ClientOptions options(const std::string& trusted, std::map<std::string, std::string> variables = {}) {
   ClientOptions result;
   result.extraTrustedCertificates = trusted;
-  result.environment = [variables = std::move(variables)](
-                           const std::string& name) -> std::optional<std::string> {
-    const auto found = variables.find(name);
-    if (found == variables.end()) return std::nullopt;
-    return found->second;
-  };
+  result.environment = testing::fakeEnvironment(std::move(variables));
   return result;
 }
 

@@ -8,6 +8,8 @@
 #include <map>
 #include <set>
 
+#include "http/test_helpers.h"
+
 namespace http {
 namespace {
 
@@ -51,13 +53,8 @@ TEST(FindTrustLocations, TakesTheSettingsOrTheFirstBundleOfTheSystem) {
       {"a folder is no bundle", {}, {}, {"/etc/ssl/certs/ca-certificates.crt"}, "", {}},
   };
   for (const auto& c : cases) {
-    const Environment environment = [&](const std::string& name) -> std::optional<std::string> {
-      const auto found = c.variables.find(name);
-      if (found == c.variables.end()) return std::nullopt;
-      return found->second;
-    };
     const TrustLocations found = findTrustLocations(
-        environment, [&](const std::string& path) { return c.files.count(path) > 0; },
+        testing::fakeEnvironment(c.variables), [&](const std::string& path) { return c.files.count(path) > 0; },
         [&](const std::string& path) { return c.folders.count(path) > 0; });
     EXPECT_EQ(found.bundle, c.bundle) << c.name;
     EXPECT_EQ(found.folders, c.expectedFolders) << c.name;
