@@ -105,7 +105,7 @@ std::string base64(std::string_view bytes) {
 }
 
 // The first of the two variables that is set and not empty; its name goes to `name`.
-std::optional<std::string> firstSet(const Environment& environment, const char* upper,
+std::optional<std::string> firstSet(const platform::Environment& environment, const char* upper,
                                     const char* lower, std::string& name) {
   for (const char* candidate : {upper, lower}) {
     std::optional<std::string> value = environment(candidate);
@@ -191,7 +191,7 @@ bool bypassesProxy(std::string_view noProxy, std::string_view rawHost, std::uint
   return false;
 }
 
-ProxyChoice proxyFor(const RequestUrl& url, const Environment& environment) {
+ProxyChoice proxyFor(const RequestUrl& url, const platform::Environment& environment) {
   std::string variable;
   const std::optional<std::string> setting =
       url.https ? firstSet(environment, "HTTPS_PROXY", "https_proxy", variable)

@@ -12,8 +12,6 @@
 
 namespace http {
 
-using platform::Environment;
-
 struct Proxy {
   std::string host;  ///< without brackets
   std::uint16_t port = 0;
@@ -29,7 +27,7 @@ struct ProxyChoice {
 
 /// The proxy for a request to this URL. The cause names the variable, never its value (which
 /// may hold credentials).
-ProxyChoice proxyFor(const RequestUrl& url, const Environment& environment);
+ProxyChoice proxyFor(const RequestUrl& url, const platform::Environment& environment);
 
 /// True when the destination is reached directly: it is "localhost" or a loopback address, or
 /// the NO_PROXY list names it. Entries: "*"; an IP address; a CIDR range ("10.0.0.0/8",

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "http/proxy.h"
 #include "http/transport.h"
+#include "platform/environment.h"
 
 namespace http {
 
@@ -20,7 +20,7 @@ class TlsConnector {
   /// Trusts the system's roots, and the PEM certificates in `extraTrustedPem` (for tests).
   /// Where a system keeps its roots may be set in the environment (SSL_CERT_FILE and
   /// SSL_CERT_DIR on Linux).
-  TlsConnector(const std::string& extraTrustedPem, const Environment& environment);
+  TlsConnector(const std::string& extraTrustedPem, const platform::Environment& environment);
   ~TlsConnector();
   TlsConnector(const TlsConnector&) = delete;
   TlsConnector& operator=(const TlsConnector&) = delete;

@@ -67,7 +67,7 @@ std::string handshakeFailure(const boost::system::error_code& ec, SSL* session) 
 
 // Loads the system's trusted roots into the context: its bundle and its folders (looked up by
 // hash name when a chain needs them). Returns whether any root was found.
-bool trustSystemRoots(ssl::context& context, const Environment& environment) {
+bool trustSystemRoots(ssl::context& context, const platform::Environment& environment) {
   const TrustLocations locations = findTrustLocations(environment);
   X509_STORE* store = SSL_CTX_get_cert_store(context.native_handle());
   bool found = false;
@@ -87,7 +87,7 @@ struct TlsConnector::Impl {
   bool rootsFound = false;
 };
 
-TlsConnector::TlsConnector(const std::string& extraTrustedPem, const Environment& environment)
+TlsConnector::TlsConnector(const std::string& extraTrustedPem, const platform::Environment& environment)
     : impl_(std::make_unique<Impl>()) {
   ssl::context& context = impl_->context;
   impl_->rootsFound = trustSystemRoots(context, environment);

@@ -375,7 +375,7 @@ class SchannelTransport : public Transport {
 // trusts exactly what the system trusts.
 struct TlsConnector::Impl {};
 
-TlsConnector::TlsConnector(const std::string&, const Environment&)
+TlsConnector::TlsConnector(const std::string&, const platform::Environment&)
     : impl_(std::make_unique<Impl>()) {}
 
 TlsConnector::~TlsConnector() = default;

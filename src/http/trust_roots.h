@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "http/proxy.h"
+#include "platform/environment.h"
 
 namespace http {
 
@@ -24,11 +24,11 @@ using PathTest = std::function<bool(const std::string& path)>;
 /// (/etc/ssl/certs/ca-certificates.crt, /etc/pki/tls/certs/ca-bundle.crt, ...). The folders are
 /// those of SSL_CERT_DIR (separated by ":") when that is set, else /etc/ssl/certs and
 /// /etc/pki/tls/certs; only existing ones count. Bundle and folders are used together.
-TrustLocations findTrustLocations(const Environment& environment, const PathTest& isFile,
+TrustLocations findTrustLocations(const platform::Environment& environment, const PathTest& isFile,
                                   const PathTest& isFolder);
 
 /// The same, tested against the file system.
-TrustLocations findTrustLocations(const Environment& environment);
+TrustLocations findTrustLocations(const platform::Environment& environment);
 
 /// True when the folder holds a certificate under a hash name ("5ad8a5d6.0"), as the TLS
 /// library looks them up.

@@ -24,7 +24,7 @@ constexpr const char* kBundles[] = {
 
 constexpr const char* kFolders[] = {"/etc/ssl/certs", "/etc/pki/tls/certs"};
 
-std::optional<std::string> setting(const Environment& environment, const char* name) {
+std::optional<std::string> setting(const platform::Environment& environment, const char* name) {
   std::optional<std::string> value = environment(name);
   if (value && value->empty()) return std::nullopt;
   return value;
@@ -48,7 +48,7 @@ bool isHashName(std::string_view name) {
 
 }  // namespace
 
-TrustLocations findTrustLocations(const Environment& environment, const PathTest& isFile,
+TrustLocations findTrustLocations(const platform::Environment& environment, const PathTest& isFile,
                                   const PathTest& isFolder) {
   TrustLocations locations;
   if (const std::optional<std::string> file = setting(environment, "SSL_CERT_FILE")) {
@@ -77,7 +77,7 @@ TrustLocations findTrustLocations(const Environment& environment, const PathTest
   return locations;
 }
 
-TrustLocations findTrustLocations(const Environment& environment) {
+TrustLocations findTrustLocations(const platform::Environment& environment) {
   return findTrustLocations(
       environment, [](const std::string& path) { return hasMode(path, S_IFREG); },
       [](const std::string& path) { return hasMode(path, S_IFDIR); });
