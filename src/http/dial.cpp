@@ -1,9 +1,9 @@
 #include "http/dial.h"
 
 #include <boost/asio/error.hpp>
-#include <boost/asio/ip/address.hpp>
 #include <vector>
 
+#include "http/address.h"
 #include "http/deadline.h"
 #include "http/socket_errors.h"
 #include "http/socket_options.h"
@@ -31,14 +31,14 @@ bool looksLikeHostName(std::string_view host) {
 // The addresses to try, or an empty list with the cause.
 std::vector<tcp::endpoint> lookUp(asio::io_context& io, std::string_view host, std::uint16_t port,
                                   std::string& cause) {
-  boost::system::error_code ec;
-  const asio::ip::address address = asio::ip::make_address(std::string(host), ec);
-  if (!ec) return {tcp::endpoint(address, port)};
+  if (const std::optional<asio::ip::address> address = hostAddress(host))
+    return {tcp::endpoint(*address, port)};
   if (!looksLikeHostName(host)) {
     cause = "dial tcp: " + lookupFailure(host, asio::error::host_not_found);
     return {};
   }
   tcp::resolver resolver(io);
+  boost::system::error_code ec;
   const auto results = resolver.resolve(std::string(host), std::to_string(port),
                                         tcp::resolver::numeric_service, ec);
   if (ec || results.empty()) {

@@ -9,6 +9,7 @@
 #include <boost/asio/ssl/stream.hpp>
 #include <boost/asio/write.hpp>
 
+#include "http/address.h"
 #include "http/deadline.h"
 #include "http/tcp_transport.h"
 #include "http/tls.h"
@@ -116,9 +117,7 @@ std::unique_ptr<Transport> TlsConnector::handshake(asio::io_context& io, tcp::so
   auto transport = std::make_unique<TlsTransport>(std::move(socket), impl_->context);
   SSL* session = transport->stream().native_handle();
   const std::string name(host);
-  boost::system::error_code notAnAddress;
-  asio::ip::make_address(name, notAnAddress);
-  if (notAnAddress) {
+  if (!hostAddress(name)) {
     SSL_set_tlsext_host_name(session, name.c_str());  // server name indication
     SSL_set1_host(session, name.c_str());
   } else {

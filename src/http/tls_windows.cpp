@@ -13,6 +13,7 @@
 #include <cstring>
 #include <optional>
 
+#include "http/address.h"
 #include "http/deadline.h"
 #include "http/socket_errors.h"
 #include "http/system_message_windows.h"
@@ -95,14 +96,13 @@ std::optional<std::string> untrustedBecause(const CERT_CONTEXT* certificate,
                                  0, nullptr, &chain))
     return systemMessage(::GetLastError());
 
-  boost::system::error_code notAnAddress;
-  const asio::ip::address address = asio::ip::make_address(host, notAnAddress);
+  const std::optional<asio::ip::address> address = hostAddress(host);
   std::wstring serverName = platform::widen(host);
   SSL_EXTRA_CERT_CHAIN_POLICY_PARA ssl{};
   ssl.cbSize = sizeof ssl;
   ssl.dwAuthType = AUTHTYPE_SERVER;
   // For an address the policy checks the chain alone; the address is compared below.
-  ssl.pwszServerName = notAnAddress ? serverName.data() : nullptr;
+  ssl.pwszServerName = address ? nullptr : serverName.data();
   CERT_CHAIN_POLICY_PARA policy{};
   policy.cbSize = sizeof policy;
   policy.pvExtraPolicyPara = &ssl;
@@ -114,7 +114,7 @@ std::optional<std::string> untrustedBecause(const CERT_CONTEXT* certificate,
   ::CertFreeCertificateChain(chain);
   if (!checked) return systemMessage(lastError);
   if (status.dwError != 0) return systemMessage(status.dwError);
-  if (!notAnAddress && !namesAddress(certificate, address))
+  if (address && !namesAddress(certificate, *address))
     return systemMessage(static_cast<DWORD>(CERT_E_CN_NO_MATCH));
   return std::nullopt;
 }
@@ -147,10 +147,8 @@ class SchannelTransport : public Transport {
     if (status != SEC_E_OK) return handshakeFailure(systemMessage(status));
     haveCredentials_ = true;
 
-    boost::system::error_code notAnAddress;
-    asio::ip::make_address(std::string(host), notAnAddress);
     // Server name indication carries names only, never addresses.
-    if (notAnAddress) serverName_ = platform::widen(host);
+    if (!hostAddress(host)) serverName_ = platform::widen(host);
 
     if (auto failure = negotiate(true)) return failure;
     deadline_.reset();

@@ -1,0 +1,15 @@
+// Host texts that are IP addresses, as Asio holds them.
+#pragma once
+
+#include <boost/asio/ip/address.hpp>
+#include <optional>
+#include <string_view>
+
+namespace http {
+
+/// The address a host text names when text::readIp reads it (the program's one reader of
+/// address texts, the same on every system), in the family it is written in: IPv6 text stays
+/// IPv6, also for an IPv4-mapped address. None for a name.
+std::optional<boost::asio::ip::address> hostAddress(std::string_view host);
+
+}  // namespace http
