@@ -1,4 +1,5 @@
-// Quoting of texts for error messages and help topics.
+// Quoting of texts for messages: every "%q" of the program, the command line's and the HTTP
+// client's alike, and the words of help topics.
 #pragma once
 
 #include <string>

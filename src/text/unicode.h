@@ -1,4 +1,5 @@
-// The few Unicode operations the command-line layer needs, on UTF-8 bytes.
+// The few Unicode operations the program needs, on UTF-8 bytes: the one UTF-8 decoder of the
+// program, printable characters, white space and lower case.
 #pragma once
 
 #include <cstddef>
