@@ -2,7 +2,7 @@
 // network namespace of their own, where those addresses sit on the loopback device.
 #include <gtest/gtest.h>
 
-#include "hov_run.h"
+#include "registration.h"
 #include "network_namespace.h"
 
 namespace e2e {
@@ -16,7 +16,7 @@ std::vector<std::string> exampleArgs(const std::string& controller) {
 }
 
 TEST(Addresses, ControllerAddressFormsGiveTheirHostField) {
-  HOV_RUN_IN_NETWORK_NAMESPACE();
+  HOV_ENTER_NETWORK_NAMESPACE();
   struct Case {
     std::string typed, listen, host;
   } cases[] = {
@@ -38,7 +38,7 @@ TEST(Addresses, ControllerAddressFormsGiveTheirHostField) {
 }
 
 TEST(Addresses, RefusedIPv6ControllerIsDialledInBrackets) {
-  HOV_RUN_IN_NETWORK_NAMESPACE();
+  HOV_ENTER_NETWORK_NAMESPACE();
   ProgramResult run = runHov(registerArgs("2001:db8::1"));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "hov_run.h"
+#include "registration.h"
 
 namespace e2e {
 namespace {
@@ -47,7 +47,7 @@ TEST(Errors, ControllerClosesOrAnswersGarbage) {
     Outcome got = runAgainst(a, c.script, registerArgs(a));
     expectFailureWithPrefix(got.run, "Post \"http://" + a + ":8000/instance/?hostname=web1\": ");
     EXPECT_GE(got.requests.size(), 1u);
-    for (const Received& request : got.requests) EXPECT_EQ(request.target, "/instance/?hostname=web1");
+    for (const Request& request : got.requests) EXPECT_EQ(request.target, "/instance/?hostname=web1");
   }
 }
 

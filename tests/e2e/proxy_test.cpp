@@ -3,7 +3,7 @@
 // listens on 127.0.0.1 port 3128.
 #include <gtest/gtest.h>
 
-#include "hov_run.h"
+#include "registration.h"
 #include "network_namespace.h"
 
 namespace e2e {
@@ -15,11 +15,11 @@ const std::string kInstanceUrl = "http://192.0.2.10:8000/instance/?hostname=web1
 
 struct Seen {
   Outcome controller;  // the run, and what the controller got
-  std::vector<Received> proxy;
+  std::vector<Request> proxy;
 };
 
 Seen runWithProxy(const std::map<std::string, std::string>& environment) {
-  FakeServer proxy("127.0.0.1", 3128, {{reply(200, "OK", "via proxy|")}, {reply(200, "OK", "p")}});
+  FakeController proxy("127.0.0.1", 3128, {{reply(200, "OK", "via proxy|")}, {reply(200, "OK", "p")}});
   EXPECT_EQ(proxy.error(), "");
   Seen seen;
   seen.controller = runAgainst(kController, {{reply(200, "OK", "direct|")}, {reply(200, "OK", "p")}},
@@ -29,7 +29,7 @@ Seen runWithProxy(const std::map<std::string, std::string>& environment) {
 }
 
 TEST(Proxy, EnvironmentChoosesProxyOrDirect) {
-  HOV_RUN_IN_NETWORK_NAMESPACE();
+  HOV_ENTER_NETWORK_NAMESPACE();
   struct Case {
     std::map<std::string, std::string> environment;
     bool viaProxy;
@@ -70,17 +70,17 @@ TEST(Proxy, EnvironmentChoosesProxyOrDirect) {
 }
 
 TEST(Proxy, CredentialsGoToTheProxyAsBasicAuthorization) {
-  HOV_RUN_IN_NETWORK_NAMESPACE();
+  HOV_ENTER_NETWORK_NAMESPACE();
   Seen seen = runWithProxy({{"HTTP_PROXY", "http://user:secret@127.0.0.1:3128"}});
   EXPECT_EQ(seen.controller.run.status, 0) << seen.controller.run.err;
   ASSERT_EQ(seen.proxy.size(), 2u);
-  for (const Received& request : seen.proxy)
+  for (const Request& request : seen.proxy)
     EXPECT_EQ(headerValue(request.bytes, "Proxy-Authorization"), "Basic dXNlcjpzZWNyZXQ=");
 }
 
 TEST(Proxy, UnreachableProxyIsAProxyconnectErrorWithoutCredentials) {
-  HOV_RUN_IN_NETWORK_NAMESPACE();
-  Outcome got = runAgainst(kController, {}, registerArgs(kController),
+  HOV_ENTER_NETWORK_NAMESPACE();
+  Outcome got = runAgainst(kController, Script{}, registerArgs(kController),
                            {{"HTTP_PROXY", "http://user:secret@127.0.0.1:3129"}});
   EXPECT_EQ(got.run.status, 1);
   EXPECT_EQ(got.run.out, "");
@@ -94,7 +94,7 @@ TEST(Proxy, UnreachableProxyIsAProxyconnectErrorWithoutCredentials) {
 // Under CGI (REQUEST_METHOD set) a proxy taken from the environment could have been planted by
 // the client through a "Proxy:" request header, so the setting is refused and nothing is sent.
 TEST(Proxy, RefusedUnderCgi) {
-  HOV_RUN_IN_NETWORK_NAMESPACE();
+  HOV_ENTER_NETWORK_NAMESPACE();
   Seen seen = runWithProxy({{"HTTP_PROXY", kProxy}, {"REQUEST_METHOD", "POST"}});
   const ProgramResult& run = seen.controller.run;
   EXPECT_EQ(run.status, 1);
@@ -109,7 +109,7 @@ TEST(Proxy, RefusedUnderCgi) {
 // Loopback controllers are reached directly whatever the proxy settings; no namespace needed.
 TEST(Proxy, LoopbackIsNeverProxied) {
   const std::string a = loopback(50);
-  FakeServer proxy(loopback(51), 3128, {{reply(200, "OK", "via proxy|")}, {reply(200, "OK", "p")}});
+  FakeController proxy(loopback(51), 3128, {{reply(200, "OK", "via proxy|")}, {reply(200, "OK", "p")}});
   ASSERT_EQ(proxy.error(), "");
   Outcome got = runAgainst(a, {{reply(200, "OK", "direct|")}, {reply(200, "OK", "p")}},
                            registerArgs(a), {{"HTTP_PROXY", "http://" + loopback(51) + ":3128"}});

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "hov_run.h"
+#include "registration.h"
 
 namespace e2e {
 namespace {
@@ -47,12 +47,12 @@ TEST(Redirects, TemporaryAndPermanentRedirectsRepeatThePost) {
     EXPECT_EQ(got.run.status, 0) << got.run.err;
     EXPECT_EQ(got.run.out, "ip");
     ASSERT_EQ(got.requests.size(), 4u);
-    const Received& instance = got.requests[1];
+    const Request& instance = got.requests[1];
     EXPECT_EQ(instance.method, "POST");
     EXPECT_EQ(instance.target, "/instance/v2?hostname=web1");
     EXPECT_EQ(headerValue(instance.bytes, "Content-Length"), "0");
     EXPECT_EQ(headerValue(instance.bytes, "Referer"), "http://" + a + ":8000/instance/?hostname=web1");
-    const Received& policy = got.requests[3];
+    const Request& policy = got.requests[3];
     EXPECT_EQ(policy.method, "POST");
     EXPECT_EQ(policy.target, "/policy/v2");
     EXPECT_EQ(policy.body, kForm);

@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "hov_run.h"
+#include "registration.h"
 
 namespace e2e {
 namespace {

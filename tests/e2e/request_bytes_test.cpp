@@ -1,7 +1,7 @@
 // The exact bytes of the instance and policy requests for the values given on the command line.
 #include <gtest/gtest.h>
 
-#include "hov_run.h"
+#include "registration.h"
 
 namespace e2e {
 namespace {

@@ -9,7 +9,7 @@
 SKIP=77  # the status CTest counts as skipped
 
 # Runs the calling script again inside fresh namespaces (as a mapped root user when not root),
-# with loopback up and the test addresses on it: 192.0.2.10-12/24 and 2001:db8::1/64. Returns
+# with loopback up and the test addresses of tests/support/namespace_addresses.sh on it. Returns
 # inside; the outer run ends with the inner one's status.
 enter_namespaces() {
   if [[ "${HOV_FIELD_INSIDE:-}" != 1 ]]; then
@@ -22,14 +22,10 @@ enter_namespaces() {
     fi
     HOV_FIELD_INSIDE=1 exec unshare "${flags[@]}" -- bash "$0" "$@"
   fi
-  ip link set lo up
-  local address
-  for address in 192.0.2.10/24 192.0.2.11/24 192.0.2.12/24; do
-    ip addr add "$address" dev lo || exit 1
-  done
-  if ! reason=$(ip -6 addr add 2001:db8::1/64 dev lo nodad 2>&1); then
-    echo "SKIPPED: no IPv6 in the network namespace: $reason"
-    exit "$SKIP"
+  local setup
+  if ! setup=$(bash "$(dirname "${BASH_SOURCE[0]}")/../support/namespace_addresses.sh" 2>&1); then
+    echo "setting up the namespace's addresses failed: $setup"
+    exit 1
   fi
 }
 

@@ -13,8 +13,6 @@ namespace {
 enum class Ending { Close, Reset };
 enum class Exchange { Instance, Policy };
 
-std::string pathOf(const Request& request) { return request.target.substr(0, request.target.find('?')); }
-
 // Answers normally until the request of `which`, answers that one with `bytes` and then ends
 // the connection as `ending` says.
 Routine misbehaveOn(Exchange which, std::string bytes, Ending ending) {

@@ -61,13 +61,13 @@ TEST(HostileReplies, HeadsPastTheLimitFail) {
 
 // A head just under the limit, interim replies included, is still a reply.
 TEST(HostileReplies, HeadJustUnderTheLimitIsRead) {
-  const std::string field = "X-Pad: " + std::string(1000, 'p') + "\r\n";
-  std::string fields;
-  for (int i = 0; i < 4500; ++i) fields += field;  // 4.5 MB in each of two heads
-  const std::string interim = "HTTP/1.1 100 Continue\r\n" + fields + "\r\n";
+  const std::vector<std::string> fields(4500, "X-Pad: " + std::string(1000, 'p'));  // 4.5 MB
+  std::string interim = "HTTP/1.1 100 Continue\r\n";  // as much again in an interim head
+  for (const std::string& field : fields) interim += field + "\r\n";
+  interim += "\r\n";
   const Outcome got = runAgainst(4, [&](Peer& peer) {
     while (const std::optional<Request> request = peer.readRequest()) {
-      const std::string body = request->target.substr(0, request->target.find('?')) + " ok\n";
+      const std::string body = pathOf(*request) + " ok\n";
       if (!peer.send(interim + reply(200, "OK", body, fields))) return;
     }
   });
@@ -77,10 +77,10 @@ TEST(HostileReplies, HeadJustUnderTheLimitIsRead) {
 
 // One header field longer than 64 KiB, well within the limit, never ends the process.
 TEST(HostileReplies, LongHeaderFieldNeverCrashes) {
-  const std::string field = "X-Long: " + std::string(200 * 1024, 'l') + "\r\n";
+  const std::string field = "X-Long: " + std::string(200 * 1024, 'l');
   const Outcome got = runAgainst(14, [&](Peer& peer) {
     while (const std::optional<Request> request = peer.readRequest())
-      if (!peer.send(reply(200, "OK", "ok\n", field))) return;
+      if (!peer.send(reply(200, "OK", "ok\n", {field}))) return;
   });
   EXPECT_EQ(got.run.signal, 0);
   EXPECT_TRUE(got.run.status == 0 || isFatalLine(got.run.err, "Post \"" + instanceUrl(14) + "\": "))
@@ -137,7 +137,7 @@ TEST(HostileReplies, SwitchingProtocolsIsAReplyWithoutBody) {
 TEST(HostileReplies, RedirectToAPortWhereNothingListens) {
   const std::string location = "http://" + address(7) + ":8001/elsewhere";
   const Outcome got = runAgainst(7, [&](Peer& peer) {
-    if (peer.readRequest()) peer.send(reply(302, "Found", "", "Location: " + location + "\r\n"));
+    if (peer.readRequest()) peer.send(reply(302, "Found", "", {"Location: " + location}));
     peer.awaitClientClose();
   });
   EXPECT_EQ(got.run.status, 1);

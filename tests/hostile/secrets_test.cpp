@@ -5,7 +5,6 @@
 // Loopback destinations never use a proxy, so these tests run inside a network namespace where
 // the controller has the address 192.0.2.10.
 #include <gtest/gtest.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +16,8 @@
 
 namespace hostile {
 namespace {
+
+using testsupport::kNamespaceController;
 
 const std::string kUser = "hov-user";
 const std::string kPassword = "s3cr3t-Pa55";
@@ -41,20 +42,6 @@ void expectNoSecret(const ProgramResult& run) {
   expectNoSecret("standard error", run.err);
 }
 
-std::string headerValue(const std::string& head, const std::string& name) {
-  std::istringstream lines(head);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.size() > name.size() && strncasecmp(line.c_str(), name.c_str(), name.size()) == 0 &&
-        line[name.size()] == ':') {
-      std::string value = line.substr(name.size() + 1);
-      while (!value.empty() && (value.front() == ' ')) value.erase(0, 1);
-      while (!value.empty() && (value.back() == '\r')) value.pop_back();
-      return value;
-    }
-  }
-  return "";
-}
-
 // Answers every request with `bytes` and keeps the connection until the client closes it.
 Routine answerWith(std::string bytes) {
   return [bytes](Peer& peer) {
@@ -66,105 +53,102 @@ Routine answerWith(std::string bytes) {
 // An http proxy that fails: refusing the connection, answering garbage, or not being
 // reachable because the setting is malformed or refused in a CGI environment.
 TEST(Secrets, HttpProxyFailuresNeverShowTheCredentials) {
-  HOV_IN_NETWORK_NAMESPACE([] {
-    const std::string proxy = address(10);
-    const std::vector<std::string> args = registerArgs(kNamespaceController);
-    const struct {
-      const char* name;
-      std::map<std::string, std::string> env;
-      bool proxyListens;
-      bool proxyUsed;
-      std::string causeStart;  // after Post "<url>": ; empty when the wording is the client's own
-    } cases[] = {
-        {"proxy refuses the connection", {{"HTTP_PROXY", settingFor(proxy + ":3129")}}, false, false,
-         "proxyconnect tcp: dial tcp " + proxy + ":3129: connect: connection refused"},
-        {"lower-case variable, proxy refuses", {{"http_proxy", settingFor(proxy + ":3129")}}, false, false,
-         "proxyconnect tcp: dial tcp " + proxy + ":3129: connect: connection refused"},
-        {"proxy answers garbage", {{"HTTP_PROXY", settingFor(proxy + ":3128")}}, true, true, ""},
-        {"CGI environment", {{"HTTP_PROXY", settingFor(proxy + ":3128")}, {"REQUEST_METHOD", "POST"}}, true, false, ""},
-        {"setting that does not parse", {{"HTTP_PROXY", "http://" + kUser + ":" + kPassword + "@[::1"}}, false, false, ""},
-        {"port out of range", {{"HTTP_PROXY", settingFor(proxy + ":99999")}}, false, false, ""},
-        {"unsupported scheme", {{"HTTP_PROXY", "ftp://" + kUser + ":" + kPassword + "@" + proxy + ":21"}}, false, false, ""},
-        {"password with an escape", {{"HTTP_PROXY", "http://" + kUser + ":" + kPassword + "%21@" + proxy + ":3129"}}, false, false,
-         "proxyconnect tcp: dial tcp " + proxy + ":3129: connect: connection refused"},
-    };
-    for (const auto& c : cases) {
-      SCOPED_TRACE(c.name);
-      std::optional<HostileController> listening;
-      if (c.proxyListens) listening.emplace(proxy, 3128, answerWith("SSH-2.0-not-a-proxy\r\n\r\n"));
-      const ProgramResult run = runHov(args, c.env);
-      const std::vector<Request> seen = listening ? listening->finish() : std::vector<Request>{};
-      EXPECT_EQ(run.status, 1);
-      EXPECT_EQ(run.out, "");
-      EXPECT_TRUE(isFatalLine(run.err, "Post \"" + controllerUrl() + "\": " + c.causeStart));
-      expectNoSecret(run);
-      if (c.proxyUsed) {
-        // The credentials did go where they belong.
-        ASSERT_EQ(seen.size(), 1u);
-        EXPECT_EQ(seen[0].target, controllerUrl());
-        EXPECT_EQ(headerValue(seen[0].head, "Proxy-Authorization"), "Basic " + kEncoded);
-      } else {
-        EXPECT_TRUE(seen.empty()) << "the proxy was used";
-      }
+  HOV_ENTER_NETWORK_NAMESPACE();
+  const std::string proxy = address(10);
+  const std::vector<std::string> args = registerArgs(kNamespaceController);
+  const struct {
+    const char* name;
+    std::map<std::string, std::string> env;
+    bool proxyListens;
+    bool proxyUsed;
+    std::string causeStart;  // after Post "<url>": ; empty when the wording is the client's own
+  } cases[] = {
+      {"proxy refuses the connection", {{"HTTP_PROXY", settingFor(proxy + ":3129")}}, false, false,
+       "proxyconnect tcp: dial tcp " + proxy + ":3129: connect: connection refused"},
+      {"lower-case variable, proxy refuses", {{"http_proxy", settingFor(proxy + ":3129")}}, false, false,
+       "proxyconnect tcp: dial tcp " + proxy + ":3129: connect: connection refused"},
+      {"proxy answers garbage", {{"HTTP_PROXY", settingFor(proxy + ":3128")}}, true, true, ""},
+      {"CGI environment", {{"HTTP_PROXY", settingFor(proxy + ":3128")}, {"REQUEST_METHOD", "POST"}}, true, false, ""},
+      {"setting that does not parse", {{"HTTP_PROXY", "http://" + kUser + ":" + kPassword + "@[::1"}}, false, false, ""},
+      {"port out of range", {{"HTTP_PROXY", settingFor(proxy + ":99999")}}, false, false, ""},
+      {"unsupported scheme", {{"HTTP_PROXY", "ftp://" + kUser + ":" + kPassword + "@" + proxy + ":21"}}, false, false, ""},
+      {"password with an escape", {{"HTTP_PROXY", "http://" + kUser + ":" + kPassword + "%21@" + proxy + ":3129"}}, false, false,
+       "proxyconnect tcp: dial tcp " + proxy + ":3129: connect: connection refused"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<FakeController> listening;
+    if (c.proxyListens) listening.emplace(proxy, 3128, answerWith("SSH-2.0-not-a-proxy\r\n\r\n"));
+    const ProgramResult run = runHov(args, c.env);
+    const std::vector<Request> seen = listening ? listening->finish() : std::vector<Request>{};
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(isFatalLine(run.err, "Post \"" + controllerUrl() + "\": " + c.causeStart));
+    expectNoSecret(run);
+    if (c.proxyUsed) {
+      // The credentials did go where they belong.
+      ASSERT_EQ(seen.size(), 1u);
+      EXPECT_EQ(seen[0].target, controllerUrl());
+      EXPECT_EQ(headerValue(seen[0].head, "Proxy-Authorization"), "Basic " + kEncoded);
+    } else {
+      EXPECT_TRUE(seen.empty()) << "the proxy was used";
     }
-  });
+  }
 }
 
 // The controller sends the client to an https URL; the https proxy refuses the connection,
 // answers the tunnel request with a refusal or with garbage.
 TEST(Secrets, HttpsProxyFailuresNeverShowTheCredentials) {
-  HOV_IN_NETWORK_NAMESPACE([] {
-    const std::string proxy = address(11);
-    const std::string target = std::string("https://") + kNamespaceController + ":8443/instance/";
-    const struct {
-      const char* name;
-      std::optional<std::string> proxyAnswer;  // none: nothing listens
-    } cases[] = {
-        {"proxy refuses the connection", std::nullopt},
-        {"proxy refuses the tunnel", "HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\n\r\n"},
-        {"proxy answers garbage", "\x16\x03\x01 not http at all\r\n\r\n"},
-    };
-    for (const auto& c : cases) {
-      SCOPED_TRACE(c.name);
-      HostileController controller(kNamespaceController, kControllerPort,
-                                   answerWith(reply(307, "Temporary Redirect", "", "Location: " + target + "\r\n")));
-      ASSERT_EQ(controller.error(), "");
-      std::optional<HostileController> listening;
-      if (c.proxyAnswer) listening.emplace(proxy, 3128, answerWith(*c.proxyAnswer));
-      const ProgramResult run = runHov(registerArgs(kNamespaceController),
-                                       {{"HTTPS_PROXY", settingFor(proxy + ":3128")}});
-      const std::vector<Request> seen = listening ? listening->finish() : std::vector<Request>{};
-      EXPECT_EQ(controller.finish().size(), 1u);
-      EXPECT_EQ(run.status, 1);
-      EXPECT_EQ(run.out, "");
-      EXPECT_TRUE(isFatalLine(run.err, "Post \"" + target + "\": "));
-      expectNoSecret(run);
-      if (c.proxyAnswer) {
-        ASSERT_EQ(seen.size(), 1u);
-        EXPECT_EQ(seen[0].method, "CONNECT");
-        EXPECT_EQ(headerValue(seen[0].head, "Proxy-Authorization"), "Basic " + kEncoded);
-      }
+  HOV_ENTER_NETWORK_NAMESPACE();
+  const std::string proxy = address(11);
+  const std::string target = std::string("https://") + kNamespaceController + ":8443/instance/";
+  const struct {
+    const char* name;
+    std::optional<std::string> proxyAnswer;  // none: nothing listens
+  } cases[] = {
+      {"proxy refuses the connection", std::nullopt},
+      {"proxy refuses the tunnel", "HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\n\r\n"},
+      {"proxy answers garbage", "\x16\x03\x01 not http at all\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeController controller(kNamespaceController, kControllerPort,
+                                 answerWith(reply(307, "Temporary Redirect", "", {"Location: " + target})));
+    ASSERT_EQ(controller.error(), "");
+    std::optional<FakeController> listening;
+    if (c.proxyAnswer) listening.emplace(proxy, 3128, answerWith(*c.proxyAnswer));
+    const ProgramResult run = runHov(registerArgs(kNamespaceController),
+                                     {{"HTTPS_PROXY", settingFor(proxy + ":3128")}});
+    const std::vector<Request> seen = listening ? listening->finish() : std::vector<Request>{};
+    EXPECT_EQ(controller.finish().size(), 1u);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(isFatalLine(run.err, "Post \"" + target + "\": "));
+    expectNoSecret(run);
+    if (c.proxyAnswer) {
+      ASSERT_EQ(seen.size(), 1u);
+      EXPECT_EQ(seen[0].method, "CONNECT");
+      EXPECT_EQ(headerValue(seen[0].head, "Proxy-Authorization"), "Basic " + kEncoded);
     }
-  });
+  }
 }
 
 // A controller reached directly (NO_PROXY names it) never sees the proxy's credentials.
 TEST(Secrets, DirectControllerNeverSeesTheCredentials) {
-  HOV_IN_NETWORK_NAMESPACE([] {
-    HostileController controller(kNamespaceController, kControllerPort, answerEveryRequest);
-    ASSERT_EQ(controller.error(), "");
-    const ProgramResult run = runHov(registerArgs(kNamespaceController),
-                                     {{"HTTP_PROXY", settingFor(address(12) + ":3128")},
-                                      {"NO_PROXY", kNamespaceController}});
-    const std::vector<Request> seen = controller.finish();
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "/instance/ ok\n/policy/ ok\n");
-    ASSERT_EQ(seen.size(), 2u);
-    for (const Request& request : seen) {
-      expectNoSecret("a request to the controller", request.head + request.body);
-      EXPECT_EQ(headerValue(request.head, "Proxy-Authorization"), "");
-    }
-  });
+  HOV_ENTER_NETWORK_NAMESPACE();
+  FakeController controller(kNamespaceController, kControllerPort, answerEveryRequest);
+  ASSERT_EQ(controller.error(), "");
+  const ProgramResult run = runHov(registerArgs(kNamespaceController),
+                                   {{"HTTP_PROXY", settingFor(address(12) + ":3128")},
+                                    {"NO_PROXY", kNamespaceController}});
+  const std::vector<Request> seen = controller.finish();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "/instance/ ok\n/policy/ ok\n");
+  ASSERT_EQ(seen.size(), 2u);
+  for (const Request& request : seen) {
+    expectNoSecret("a request to the controller", request.head + request.body);
+    EXPECT_EQ(headerValue(request.head, "Proxy-Authorization"), "");
+  }
 }
 
 // Completion requests, with their debug trace on, while a proxy setting with credentials is

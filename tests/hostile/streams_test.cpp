@@ -3,19 +3,20 @@
 // status, and no SIGPIPE ever ends it.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 
 #include "hostile_run.h"
-#include "stream_spawn.h"
 
 namespace hostile {
 namespace {
 
-StreamRun runHovWith(const std::vector<std::string>& args, Output output, bool stderrClosed = false) {
-  // The controller is on loopback, which no proxy serves; only a CGI environment with a proxy
-  // setting could still stand in the way.
-  ::unsetenv("REQUEST_METHOD");
-  StreamRun run = runWithStreams(testsupport::hovBinary(), args, output, stderrClosed);
+using testsupport::Output;
+using testsupport::ProgramOptions;
+
+ProgramResult runHovWith(const std::vector<std::string>& args, Output output, bool stderrClosed = false) {
+  ProgramOptions options;
+  options.output = output;
+  options.errorClosed = stderrClosed;
+  ProgramResult run = runHov(args, {}, options);
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.signal, 0) << "ended by signal " << run.signal;
   return run;
@@ -27,6 +28,7 @@ const char* describe(Output output) {
     case Output::FullDevice: return "standard output on /dev/full";
     case Output::PipeReaderGone: return "reader of standard output gone";
     case Output::PipeReadOneByte: return "reader gone after one byte";
+    case Output::Captured: return "standard output captured";
   }
   return "";
 }
@@ -37,7 +39,9 @@ constexpr Output kFailingOutputs[] = {Output::Closed, Output::FullDevice, Output
 // The harness itself: a program that does not guard against SIGPIPE dies of it here, so the
 // tests below would see it.
 TEST(Streams, ChildrenStartWithSigpipeAtItsDefault) {
-  const StreamRun run = runWithStreams("/usr/bin/yes", {}, Output::PipeReaderGone, false);
+  ProgramOptions options;
+  options.output = Output::PipeReaderGone;
+  const ProgramResult run = testsupport::runProgram("/usr/bin/yes", {}, options);
   EXPECT_EQ(run.signal, SIGPIPE);
 }
 
@@ -49,7 +53,7 @@ TEST(Streams, HelpAndCompletionAnswersEndNormally) {
   for (const Output output : kFailingOutputs) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(describe(output)) + ": " + (c.args.empty() ? "" : c.args[0]));
-      const StreamRun run = runHovWith(c.args, output);
+      const ProgramResult run = runHovWith(c.args, output);
       EXPECT_EQ(run.status, 0);
       if (c.args.empty() || c.args[0] != "__complete") {
         EXPECT_EQ(run.err, "");
@@ -63,7 +67,7 @@ TEST(Streams, HelpAndCompletionAnswersEndNormally) {
 TEST(Streams, UnwritableCompletionScriptIsAnError) {
   for (const Output output : {Output::Closed, Output::FullDevice, Output::PipeReaderGone}) {
     SCOPED_TRACE(describe(output));
-    const StreamRun run = runHovWith({"completion", "bash"}, output);
+    const ProgramResult run = runHovWith({"completion", "bash"}, output);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.substr(0, 7), "Error: ") << run.err;
   }
@@ -94,19 +98,19 @@ TEST(Streams, RegistrationGoesOnWhenOutputFails) {
   const std::string bigBody(1 << 20, 'b');  // far more than a pipe holds
   for (const Output output : kFailingOutputs) {
     SCOPED_TRACE(describe(output));
-    HostileController controller(address(20), kControllerPort, [&](Peer& peer) {
+    FakeController controller(address(20), kControllerPort, [&](Peer& peer) {
       while (const std::optional<Request> request = peer.readRequest())
         if (!peer.send(reply(200, "OK", request->target == "/policy/" ? "policy ok\n" : bigBody))) return;
     });
     ASSERT_EQ(controller.error(), "");
-    const StreamRun run = runHovWith(registerArgs(address(20)), output);
+    const ProgramResult run = runHovWith(registerArgs(address(20)), output);
     const std::vector<Request> requests = controller.finish();
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(countRequests(requests, "/instance/"), 1);
     EXPECT_EQ(countRequests(requests, "/policy/"), 1);
     if (output == Output::PipeReadOneByte) {
-      EXPECT_EQ(run.firstByte, "b");
+      EXPECT_EQ(run.out, "b");
     }
   }
 }
@@ -117,14 +121,14 @@ TEST(Streams, FailedRegistrationKeepsItsStatus) {
   for (const bool stderrClosed : {false, true}) {
     for (const Output output : kFailingOutputs) {
       SCOPED_TRACE(std::string(describe(output)) + (stderrClosed ? ", standard error closed" : ""));
-      HostileController controller(address(21), kControllerPort, [](Peer& peer) {
+      FakeController controller(address(21), kControllerPort, [](Peer& peer) {
         while (const std::optional<Request> request = peer.readRequest()) {
           const bool policy = request->target == "/policy/";
           if (!peer.send(policy ? reply(500, "Internal Server Error", "no\n") : reply(200, "OK", "ok\n"))) return;
         }
       });
       ASSERT_EQ(controller.error(), "");
-      const StreamRun run = runHovWith(registerArgs(address(21)), output, stderrClosed);
+      const ProgramResult run = runHovWith(registerArgs(address(21)), output, stderrClosed);
       EXPECT_EQ(countRequests(controller.finish(), "/policy/"), 1);
       EXPECT_EQ(run.status, 1);
       if (!stderrClosed) {

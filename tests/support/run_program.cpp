@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 extern char** environ;
 
@@ -31,26 +33,60 @@ std::vector<std::string> mergedEnvironment(
   return merged;
 }
 
-void closePipe(int fds[2]) {
-  for (int i = 0; i < 2; ++i)
-    if (fds[i] >= 0) ::close(fds[i]);
+void closeFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+// The pipes between the test and the child: [0] read end, [1] write end; -1 where unused.
+struct Pipes {
+  int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
+  ~Pipes() {
+    for (int* pair : {in, out, err})
+      for (int i = 0; i < 2; ++i) closeFd(pair[i]);
+  }
+};
+
+void makePipe(int fds[2]) {
+  if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+}
+
+void setUpOutput(posix_spawn_file_actions_t& actions, Output output, Pipes& pipes) {
+  switch (output) {
+    case Output::Closed:
+      posix_spawn_file_actions_addclose(&actions, 1);
+      break;
+    case Output::FullDevice:
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+      break;
+    case Output::Captured:
+    case Output::PipeReaderGone:
+    case Output::PipeReadOneByte:
+      makePipe(pipes.out);
+      posix_spawn_file_actions_adddup2(&actions, pipes.out[1], 1);
+      break;
+  }
 }
 
 }  // namespace
 
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
                          const ProgramOptions& options) {
-  int in[2], out[2], err[2];
-  if (::pipe2(in, O_CLOEXEC) || ::pipe2(out, O_CLOEXEC) || ::pipe2(err, O_CLOEXEC))
-    throw std::runtime_error("pipe failed");
-
+  Pipes pipes;
+  makePipe(pipes.in);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  posix_spawn_file_actions_adddup2(&actions, pipes.in[0], 0);
+  setUpOutput(actions, options.output, pipes);
+  if (options.errorClosed) {
+    posix_spawn_file_actions_addclose(&actions, 2);
+  } else {
+    makePipe(pipes.err);
+    posix_spawn_file_actions_adddup2(&actions, pipes.err[1], 2);
+  }
   if (options.workingDirectory)
     posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory->c_str());
+  if (options.output == Output::PipeReaderGone) closeFd(pipes.out[0]);
 
   std::vector<std::string> argvStore{program};
   argvStore.insert(argvStore.end(), args.begin(), args.end());
@@ -62,70 +98,67 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
   for (std::string& entry : envStore) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
-  // This process ignores SIGPIPE (below); a program that does not guard its writes must show it.
+  // This process ignores SIGPIPE (a child that does not read its input must not kill the test);
+  // a program that does not guard its own writes must still show it.
+  ::signal(SIGPIPE, SIG_IGN);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  restoreSigpipeInChild(attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+  const int spawned =
+      posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  ::close(in[0]);
-  ::close(out[1]);
-  ::close(err[1]);
-  if (spawned != 0) {
-    ::close(in[1]);
-    int rest[2] = {out[0], err[0]};
-    closePipe(rest);
+  closeFd(pipes.in[0]);
+  closeFd(pipes.out[1]);
+  closeFd(pipes.err[1]);
+  if (spawned != 0)
     throw std::runtime_error("cannot start " + program + ": " + std::strerror(spawned));
-  }
 
-  // The child may not read its input; a closed pipe must not kill the test.
-  ::signal(SIGPIPE, SIG_IGN);
-  std::size_t written = 0;
-  if (options.input.empty()) {
-    ::close(in[1]);
-    in[1] = -1;
-  }
+  // The child's end is seen through a descriptor that polls like the pipes, so every wait below
+  // is one poll with the time left.
+  int exitFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (options.input.empty()) closeFd(pipes.in[1]);
 
   ProgramResult result;
+  std::size_t written = 0;
   const auto deadline = std::chrono::steady_clock::now() + options.limit;
-  bool outOpen = true, errOpen = true;
-  while (outOpen || errOpen || in[1] >= 0) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+  while (pipes.out[0] >= 0 || pipes.err[0] >= 0 || pipes.in[1] >= 0 || exitFd >= 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       ::kill(pid, SIGKILL);
       result.timedOut = true;
       break;
     }
-    pollfd fds[3] = {{outOpen ? out[0] : -1, POLLIN, 0},
-                     {errOpen ? err[0] : -1, POLLIN, 0},
-                     {in[1], POLLOUT, 0}};
-    if (::poll(fds, 3, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+    pollfd fds[4] = {{pipes.out[0], POLLIN, 0},
+                     {pipes.err[0], POLLIN, 0},
+                     {pipes.in[1], POLLOUT, 0},
+                     {exitFd, POLLIN, 0}};
+    if (::poll(fds, 4, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
     char buffer[65536];
     for (int i = 0; i < 2; ++i) {
       if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-      if (n > 0) {
-        (i == 0 ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
-      } else {
-        (i == 0 ? outOpen : errOpen) = false;
-      }
+      int& fd = i == 0 ? pipes.out[0] : pipes.err[0];
+      const bool oneByte = i == 0 && options.output == Output::PipeReadOneByte;
+      const ssize_t n = ::read(fd, buffer, oneByte ? 1 : sizeof buffer);
+      if (n > 0) (i == 0 ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
+      if (n <= 0 || oneByte) closeFd(fd);
     }
-    if (in[1] >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
-      ssize_t n = ::write(in[1], options.input.data() + written, options.input.size() - written);
+    if (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) {
+      const ssize_t n = ::write(pipes.in[1], options.input.data() + written,
+                                options.input.size() - written);
       if (n > 0) written += static_cast<std::size_t>(n);
-      if (n < 0 || written == options.input.size()) {
-        ::close(in[1]);
-        in[1] = -1;
-      }
+      if (n < 0 || written == options.input.size()) closeFd(pipes.in[1]);
     }
+    if (fds[3].revents) closeFd(exitFd);  // ended; reaped below
   }
-  if (in[1] >= 0) ::close(in[1]);
-  ::close(out[0]);
-  ::close(err[0]);
+  closeFd(exitFd);
 
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -135,14 +168,6 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
   return result;
 }
 
-void restoreSigpipeInChild(posix_spawnattr_t& attributes) {
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-}
-
 std::string hovBinary() {
   if (const char* path = std::getenv("HOV_BINARY"); path && *path) return path;
 #ifdef HOV_BINARY_PATH
@@ -150,6 +175,20 @@ std::string hovBinary() {
 #else
   throw std::runtime_error("HOV_BINARY is not set");
 #endif
+}
+
+std::string findOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string searched = std::string(path ? path : "/usr/bin:/bin") + ":/usr/sbin:/sbin";
+  std::string_view rest = searched;
+  while (!rest.empty()) {
+    std::string_view dir = rest.substr(0, rest.find(':'));
+    std::string candidate = std::string(dir.empty() ? "." : dir) + "/" + name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (dir.size() == rest.size()) break;
+    rest.remove_prefix(dir.size() + 1);
+  }
+  return name;
 }
 
 }  // namespace testsupport

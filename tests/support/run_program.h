@@ -1,8 +1,6 @@
 // Runs a program as a child process and captures what it writes: the heart of every
-// end-to-end test.
+// end-to-end test. Standard output can also be made to fail in the ways a shell can make it fail.
 #pragma once
-
-#include <spawn.h>
 
 #include <chrono>
 #include <map>
@@ -13,22 +11,36 @@
 namespace testsupport {
 
 struct ProgramResult {
-  std::string out;
-  std::string err;
+  std::string out;        // standard output (the one byte read, for PipeReadOneByte)
+  std::string err;        // standard error, unless closed
   int status = -1;        // exit status, or -1 when killed by a signal
   int signal = 0;         // the signal that ended it, or 0
   bool timedOut = false;  // killed because it ran past the limit
+};
+
+/// What the child's standard output is.
+enum class Output {
+  Captured,         // a pipe read to its end
+  Closed,           // fd 1 is not open
+  FullDevice,       // /dev/full: every write fails with ENOSPC
+  PipeReaderGone,   // a pipe whose reading end was closed before the start
+  PipeReadOneByte,  // a pipe; one byte is read, then the reading end is closed (`| head -c 1`)
 };
 
 struct ProgramOptions {
   /// Variables to set (or, with no value, to remove) on top of this process's environment.
   std::map<std::string, std::optional<std::string>> env;
   std::string input;  // written to standard input, which is then closed
-  std::chrono::milliseconds limit{20000};
+  /// A guard against a hung child, far above any run's real length: it is killed past it.
+  std::chrono::milliseconds limit{60000};
   std::optional<std::string> workingDirectory;
+  Output output = Output::Captured;
+  bool errorClosed = false;  // fd 2 is not open
 };
 
-/// Runs `program` with `args` (without the program name) and waits for it, at most the limit.
+/// Runs `program` with `args` (without the program name) and waits for it and for the end of its
+/// captured streams, at most the limit. The child starts with SIGPIPE at its default action, as
+/// under a shell, although the test process ignores it.
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
                          const ProgramOptions& options = {});
 
@@ -36,8 +48,8 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
 /// compiled in.
 std::string hovBinary();
 
-/// Makes a child spawned with these (initialised) attributes start with SIGPIPE at its default
-/// action, as under a shell, although the test process ignores it.
-void restoreSigpipeInChild(posix_spawnattr_t& attributes);
+/// The full path of a program found on PATH (then /usr/sbin and /sbin), or the name itself when
+/// it is not found.
+std::string findOnPath(const std::string& name);
 
 }  // namespace testsupport

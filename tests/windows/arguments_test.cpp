@@ -2,7 +2,7 @@
 // the user's UTF-8 bytes, whatever the system's ANSI code page can show.
 #include <gtest/gtest.h>
 
-#include "hov_run.h"
+#include "registration.h"
 #include "wine.h"
 
 namespace {

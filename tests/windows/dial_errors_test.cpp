@@ -3,7 +3,7 @@
 // the message is checked for its shape: one line of text, no line break of its own.
 #include <gtest/gtest.h>
 
-#include "hov_run.h"
+#include "registration.h"
 #include "network_namespace.h"
 #include "wine.h"
 
@@ -44,7 +44,7 @@ TEST(DialErrors, RefusedProxyIsAProxyconnectFailure) {
 // the namespace, so reaching it proves where the connection was made.
 TEST(DialErrors, NamespaceControllerIsReachedAndIPv6IsDialledInBrackets) {
   HOV_REQUIRE_WINE();
-  HOV_RUN_IN_NETWORK_NAMESPACE();
+  HOV_ENTER_NETWORK_NAMESPACE();
   e2e::Outcome got = e2e::runAgainst(
       "192.0.2.10", {{e2e::reply(200, "OK", "one")}, {e2e::reply(200, "OK", "two")}},
       e2e::registerArgs("192.0.2.10"));

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "hov_run.h"
+#include "registration.h"
 #include "wine.h"
 
 namespace {

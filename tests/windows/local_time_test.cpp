@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "hov_run.h"
+#include "registration.h"
 #include "wine.h"
 
 namespace {

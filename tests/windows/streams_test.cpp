@@ -4,7 +4,7 @@
 
 #include <regex>
 
-#include "hov_run.h"
+#include "registration.h"
 #include "wine.h"
 
 namespace {
@@ -54,7 +54,7 @@ std::string screenText(const std::string& terminal) {
 // UTF-8 bytes written as they are would show as "Γûê" under code page 437.
 TEST(Streams, BannerShowsOnAConsoleWhateverItsCodePage) {
   HOV_REQUIRE_WINE();
-  const std::string script = e2e::findOnPath("script");
+  const std::string script = testsupport::findOnPath("script");
   for (const char* codepage : {"437", "1252", "65001"}) {
     SCOPED_TRACE(codepage);
     // script(1) gives the run a terminal, which Wine turns into the program's console.

@@ -7,8 +7,7 @@
 
 #include <fstream>
 
-#include "fake_server.h"
-#include "hov_run.h"
+#include "registration.h"
 #include "tls_server.h"
 #include "wine.h"
 
@@ -97,7 +96,8 @@ TEST_F(Tls, RedirectToHttpsNeedsATrustedCertificateForTheHost) {
 TEST_F(Tls, SilentServerEndsTheHandshakeAfterTheLimit) {
   HOV_REQUIRE_WINE();
   // Takes the connection and never answers the TLS hello.
-  e2e::FakeServer silent("127.0.81.64", 8443, {});
+  testsupport::FakeController silent("127.0.81.64", 8443,
+                                     [](testsupport::Peer& peer) { peer.awaitClientClose(); });
   ASSERT_EQ(silent.error(), "");
   const std::string a = "127.0.81.61";
   e2e::Outcome got =

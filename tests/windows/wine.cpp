@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "hov_run.h"
+#include "run_program.h"
 
 namespace wine {
 
@@ -36,7 +36,7 @@ testsupport::ProgramResult runWindowsProgram(const std::string& program,
                                              const std::vector<std::string>& args) {
   std::vector<std::string> words{program};
   words.insert(words.end(), args.begin(), args.end());
-  return testsupport::runProgram(e2e::findOnPath("wine"), words);
+  return testsupport::runProgram(testsupport::findOnPath("wine"), words);
 }
 
 std::map<std::string, std::string> startedBy(const std::string& launcherPath) {

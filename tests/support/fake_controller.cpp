@@ -1,17 +1,18 @@
-#include "hostile_controller.h"
+#include "fake_controller.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <strings.h>
+#include <memory>
 
-namespace hostile {
+namespace testsupport {
 
 namespace {
 
@@ -71,7 +72,8 @@ std::optional<Request> Peer::readRequest() {
     pending_.append(buffer, static_cast<std::size_t>(n));
   }
   request.body = pending_.substr(request.head.size(), length);
-  pending_.erase(0, request.head.size() + request.body.size());
+  request.bytes = request.head + request.body;
+  pending_.erase(0, request.bytes.size());
   const std::size_t space = request.head.find(' ');
   request.method = request.head.substr(0, space);
   const std::size_t targetEnd = request.head.find(' ', space + 1);
@@ -109,6 +111,15 @@ void Peer::close() {
   fd_ = -1;
 }
 
+bool Peer::sendThenClose(std::string_view bytes) {
+  // Corked, the last bytes wait in the socket; the end of stream then leaves with them.
+  const int on = 1;
+  if (fd_ >= 0) ::setsockopt(fd_, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+  const bool sent = send(bytes);
+  close();
+  return sent;
+}
+
 void Peer::reset() {
   if (fd_ < 0) return;
   const linger abort{1, 0};
@@ -129,43 +140,71 @@ bool Peer::awaitClientClose(std::chrono::milliseconds limit) {
   return true;
 }
 
-HostileController::HostileController(const std::string& address, std::uint16_t port, Routine routine)
+Routine play(Script script) {
+  struct Shared {
+    std::mutex mutex;
+    Script steps;
+    std::size_t next = 0;
+  };
+  auto shared = std::make_shared<Shared>();
+  shared->steps = std::move(script);
+  return [shared](Peer& peer) {
+    while (peer.readRequest()) {
+      std::optional<Step> step;
+      {
+        std::lock_guard lock(shared->mutex);
+        if (shared->next < shared->steps.size()) step = shared->steps[shared->next++];
+      }
+      if (!step) return peer.close();
+      // A close after the reply is one the client sees as soon as it has read the reply:
+      // whether it notices a connection closed while idle must not depend on timing.
+      if (step->closeAfter) {
+        peer.sendThenClose(step->reply);
+        return;
+      }
+      if (!peer.send(step->reply)) return;
+    }
+  };
+}
+
+FakeController::FakeController(const std::string& address, std::uint16_t port, Routine routine)
     : routine_(std::move(routine)) {
-  const bool v6 = address.find(':') != std::string::npos;
-  listener_ = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const int yes = 1;
-  ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   sockaddr_storage storage{};
   socklen_t length = 0;
-  if (v6) {
-    auto* in6 = reinterpret_cast<sockaddr_in6*>(&storage);
-    in6->sin6_family = AF_INET6;
-    in6->sin6_port = htons(port);
-    ::inet_pton(AF_INET6, address.c_str(), &in6->sin6_addr);
-    length = sizeof *in6;
+  auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
+  auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
+  if (::inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {
+    v4->sin_family = AF_INET;
+    v4->sin_port = htons(port);
+    length = sizeof *v4;
+  } else if (::inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr) == 1) {
+    v6->sin6_family = AF_INET6;
+    v6->sin6_port = htons(port);
+    length = sizeof *v6;
   } else {
-    auto* in4 = reinterpret_cast<sockaddr_in*>(&storage);
-    in4->sin_family = AF_INET;
-    in4->sin_port = htons(port);
-    ::inet_pton(AF_INET, address.c_str(), &in4->sin_addr);
-    length = sizeof *in4;
+    error_ = "not an address: " + address;
+    return;
   }
-  if (::bind(listener_, reinterpret_cast<sockaddr*>(&storage), length) != 0 ||
+  listener_ = ::socket(storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int yes = 1;
+  if (listener_ < 0 || ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) != 0 ||
+      ::bind(listener_, reinterpret_cast<sockaddr*>(&storage), length) != 0 ||
       ::listen(listener_, 16) != 0) {
-    error_ = "cannot listen on " + address + ":" + std::to_string(port) + ": " + std::strerror(errno);
-    ::close(listener_);
+    error_ = "cannot listen on " + address + " port " + std::to_string(port) + ": " +
+             std::strerror(errno);
+    if (listener_ >= 0) ::close(listener_);
     listener_ = -1;
     return;
   }
   thread_ = std::thread([this] { serve(); });
 }
 
-HostileController::~HostileController() {
+FakeController::~FakeController() {
   finish();
   if (listener_ >= 0) ::close(listener_);
 }
 
-void HostileController::serve() {
+void FakeController::serve() {
   // Each connection plays on a thread of its own: a routine that keeps its connection open
   // must not hold back the client's next connection.
   std::vector<std::thread> connections;
@@ -187,33 +226,39 @@ void HostileController::serve() {
   for (std::thread& connection : connections) connection.join();
 }
 
-std::vector<Request> HostileController::finish() {
+std::vector<Request> FakeController::finish() {
   stopping_ = true;
   if (thread_.joinable()) thread_.join();
   std::lock_guard lock(mutex_);
   return requests_;
 }
 
-void HostileController::record(const Request& request) {
+void FakeController::record(const Request& request) {
   std::lock_guard lock(mutex_);
   requests_.push_back(request);
 }
 
 std::string reply(int status, std::string_view reason, std::string_view body,
-                  std::string_view extraFields) {
+                  const std::vector<std::string>& fields) {
   std::string text = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) + "\r\n";
-  text += "Content-Length: " + std::to_string(body.size()) + "\r\n";
-  text += extraFields;
-  text += "\r\n";
+  for (const std::string& field : fields) text += field + "\r\n";
+  text += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
   text += body;
   return text;
 }
 
 void answerEveryRequest(Peer& peer) {
-  while (const std::optional<Request> request = peer.readRequest()) {
-    const std::string path = request->target.substr(0, request->target.find('?'));
-    if (!peer.send(reply(200, "OK", path + " ok\n"))) return;
-  }
+  while (const std::optional<Request> request = peer.readRequest())
+    if (!peer.send(reply(200, "OK", pathOf(*request) + " ok\n"))) return;
 }
 
-}  // namespace hostile
+std::string pathOf(const Request& request) { return request.target.substr(0, request.target.find('?')); }
+
+int countRequests(const std::vector<Request>& requests, std::string_view path) {
+  int count = 0;
+  for (const Request& request : requests)
+    if (pathOf(request) == path) ++count;
+  return count;
+}
+
+}  // namespace testsupport
