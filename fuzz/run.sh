@@ -6,9 +6,9 @@
 #
 # gate (`make test`): the same answer every time. Each target replays its committed corpus
 #   fuzz/corpus/<target>, which holds the inputs of every past finding (finding-*), then
-#   mutates from it with a fixed seed for a fixed number of runs:
-#   FUZZ_SEED (default 1), FUZZ_RUNS (runs per target after the replay, default 20000).
-#   Nothing it finds on the way is kept between runs.
+#   mutates from it with a fixed seed for a fixed number of runs, without address randomisation:
+#   FUZZ_SEED (default 1), FUZZ_RUNS (inputs run per target, the corpus's included, default
+#   20000). Nothing it finds on the way is kept between runs.
 # explore (`make fuzz`): fresh seeds, FUZZ_SECONDS per target (default 180). New inputs go to
 #   BUILD_DIR/corpus/<target> and are used again by the next exploration, so the tree's corpus
 #   stays small. A crash, leak, time-out or failed check leaves its input in
@@ -50,16 +50,21 @@ for target in $targets; do
     # that the committed corpus alone decides what is replayed and mutated.
     corpus="$build/gate-corpus/$target"
     rm -rf "$corpus"
-    how=(-seed="$seed" -runs="$runs")
-    echo "== fuzz_$target: the corpus, then $runs runs with seed $seed"
+    # The seed fixes libFuzzer's choices, but it also mutates with the values the target
+    # compared, addresses among them: without address randomisation those are the same every
+    # run. No re-reading of the corpus folder, which happens on a clock.
+    run=(setarch "$(uname -m)" -R)
+    how=(-seed="$seed" -runs="$runs" -reload=0)
+    echo "== fuzz_$target: the corpus, then up to $runs runs in all with seed $seed"
   else
     corpus="$build/corpus/$target"
+    run=()
     how=(-max_total_time="$seconds")
     echo "== fuzz_$target: ${seconds}s"
   fi
   mkdir -p "$corpus"
   if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    "$binary" "$corpus" "$here/corpus/$target" "${how[@]}" \
+    "${run[@]}" "$binary" "$corpus" "$here/corpus/$target" "${how[@]}" \
       -dict="$here/dict/$target.dict" -max_len="${max_len[$target]}" \
       -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$findings/" 2>"$build/fuzz_$target.log"; then

@@ -86,7 +86,8 @@ void checkLocation(const http::RequestUrl& base, const std::string& location) {
   std::string againCause;
   const std::optional<http::RequestUrl> next = http::splitRequestUrl(*resolved, againCause);
   if (!next) return;
-  if (http::absoluteTarget(*next).find('#') != std::string::npos) fail("a Referer kept its fragment");
+  if (http::absoluteTarget(*next).find('#') != std::string::npos)
+    fail("a Referer kept its fragment");
   // A resolved Location may be refused in its turn: removing dot segments can leave "//" after
   // the scheme ("x:.///127.0.0.1y" gives "x://127.0.0.1y"), whose new host the URL library
   // misreads. Resolved again, it must not change.

@@ -9,7 +9,7 @@ declare -A groups=(
   [test]="libgtest-dev libgmock-dev iproute2 util-linux python3 unicode-data"
   [field]="nginx-light dnsmasq-base openssl binutils"
   [shells]="bash bash-completion zsh fish shellcheck"
-  [fuzz]="clang-14 libclang-rt-14-dev libfuzzer-14-dev"
+  [fuzz]="clang-14 libclang-rt-14-dev libfuzzer-14-dev util-linux"
   [windows]="g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64"
   [bench]="hyperfine curl time gcc libc6-dev valgrind linux-perf"
   # The cross compiler, the target's libraries (Debian's arm64 packages, side by side with the

@@ -14,7 +14,8 @@ Error validateArgs(const CommandNode& command, const std::vector<std::string>& p
       return std::nullopt;
     case ArgsValidator::Kind::NoArgs:
       if (positional.empty()) return std::nullopt;
-      return "unknown command " + text::quote(positional.front()) + " for " + text::quote(command.path());
+      return "unknown command " + text::quote(positional.front()) + " for " +
+             text::quote(command.path());
     case ArgsValidator::Kind::MinimumArgs:
       if (positional.size() >= static_cast<std::size_t>(command.validator.minimum))
         return std::nullopt;

@@ -59,7 +59,8 @@ ListedFlag describe(const FlagSpec& flag) {
   }
 
   if (flag.defaultText != zeroText(flag.kind)) {
-    std::string shown = flag.kind == FlagKind::String ? text::quote(flag.defaultText) : flag.defaultText;
+    std::string shown =
+        flag.kind == FlagKind::String ? text::quote(flag.defaultText) : flag.defaultText;
     listed.defaultSuffix = " (default " + shown + ")";
   }
   return listed;

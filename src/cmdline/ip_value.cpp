@@ -4,6 +4,8 @@
 
 namespace cmdline {
 
-std::optional<IpAddress> parseIp(std::string_view text) { return text::readIp(text::trimSpace(text)); }
+std::optional<IpAddress> parseIp(std::string_view text) {
+  return text::readIp(text::trimSpace(text));
+}
 
 }  // namespace cmdline

@@ -88,7 +88,8 @@ struct TlsConnector::Impl {
   bool rootsFound = false;
 };
 
-TlsConnector::TlsConnector(const std::string& extraTrustedPem, const platform::Environment& environment)
+TlsConnector::TlsConnector(const std::string& extraTrustedPem,
+                           const platform::Environment& environment)
     : impl_(std::make_unique<Impl>()) {
   ssl::context& context = impl_->context;
   impl_->rootsFound = trustSystemRoots(context, environment);
@@ -124,9 +125,9 @@ std::unique_ptr<Transport> TlsConnector::handshake(asio::io_context& io, tcp::so
     X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(session), name.c_str());
   }
 
-  const DeadlineOutcome outcome =
-      runBefore(io, transport->stream().next_layer(), std::chrono::steady_clock::now() + limit,
-                [&](auto handler) { transport->stream().async_handshake(ssl::stream_base::client, handler); });
+  const DeadlineOutcome outcome = runBefore(
+      io, transport->stream().next_layer(), std::chrono::steady_clock::now() + limit,
+      [&](auto handler) { transport->stream().async_handshake(ssl::stream_base::client, handler); });
   if (outcome.timedOut) {
     cause = "TLS handshake timeout";
     return nullptr;

@@ -54,7 +54,8 @@ TEST(FindTrustLocations, TakesTheSettingsOrTheFirstBundleOfTheSystem) {
   };
   for (const auto& c : cases) {
     const TrustLocations found = findTrustLocations(
-        testing::fakeEnvironment(c.variables), [&](const std::string& path) { return c.files.count(path) > 0; },
+        testing::fakeEnvironment(c.variables),
+        [&](const std::string& path) { return c.files.count(path) > 0; },
         [&](const std::string& path) { return c.folders.count(path) > 0; });
     EXPECT_EQ(found.bundle, c.bundle) << c.name;
     EXPECT_EQ(found.folders, c.expectedFolders) << c.name;

@@ -159,8 +159,8 @@ std::optional<std::string> resolveLocation(const RequestUrl& base, std::string_v
   const std::optional<std::string> resolved =
       baseUrl ? resolveReference(*baseUrl, *reference) : std::nullopt;
   if (!resolved) {
-    cause = "failed to parse Location header " + text::quote(location) + ": cannot resolve against " +
-            text::quote(baseText);
+    cause = "failed to parse Location header " + text::quote(location) +
+            ": cannot resolve against " + text::quote(baseText);
     return std::nullopt;
   }
   return resolved;
