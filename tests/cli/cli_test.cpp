@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "run_program.h"
+#include "test_names.h"
 
 namespace {
 
@@ -98,8 +99,6 @@ void PrintTo(const Case& c, std::ostream* os) {
   for (const auto& a : c.args) *os << " '" << a << "'";
 }
 
-std::string caseName(const testing::TestParamInfo<Case>& info) { return info.param.name; }
-
 class FrontEnd : public testing::TestWithParam<Case> {};
 
 TEST_P(FrontEnd, WritesExactStreamsAndStatus) {
@@ -132,14 +131,14 @@ INSTANTIATE_TEST_SUITE_P(Help, FrontEnd, testing::ValuesIn(std::vector<Case>{
     Case{"HelpInstanceRegister", {"help", "instance", "register"}, kRegisterHelp, "", 0},
     Case{"HelpHelp", {"help", "help"}, kHelpHelp, "", 0},
     Case{"HelpShortHelp", {"help", "-h"}, kHelpHelp, "", 0}}),
-    caseName);
+    testsupport::CaseNameField());
 
 INSTANTIATE_TEST_SUITE_P(UnknownHelpTopic, FrontEnd, testing::ValuesIn(std::vector<Case>{
     Case{"OneWord", {"help", "foo"}, "", "Unknown help topic [`foo`]\n" + kRootUsageWithoutFlags, 0},
     Case{"TwoWords", {"help", "foo", "bar"}, "", "Unknown help topic [`foo` `bar`]\n" + kRootUsageWithoutFlags, 0},
     Case{"WordsThatNeedQuoting", {"help", "a`b", "x\ty", std::string("\x01\xff")}, "",
          "Unknown help topic [\"a`b\" `x\ty` \"\\x01\\xff\"]\n" + kRootUsageWithoutFlags, 0}}),
-    caseName);
+    testsupport::CaseNameField());
 
 INSTANTIATE_TEST_SUITE_P(ResolutionErrors, FrontEnd, testing::ValuesIn(std::vector<Case>{
     Case{"UnknownCommand", {"foo"}, "", rootError("unknown command \"foo\" for \"hov\""), 1},
@@ -160,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(ResolutionErrors, FrontEnd, testing::ValuesIn(std::vect
     Case{"LongHelpInstanceRegister", {"--help", "instance", "register"}, "",
          rootError("unknown command \"register\" for \"hov\""), 1},
     Case{"ShortHelpInstanceRegister", {"-h", "instance", "register"}, "", rootError("unknown command \"register\" for \"hov\""), 1}}),
-    caseName);
+    testsupport::CaseNameField());
 
 INSTANTIATE_TEST_SUITE_P(ExecutionErrors, FrontEnd, testing::ValuesIn(std::vector<Case>{
     Case{"NoFlags", {"instance", "register"}, "",
@@ -204,6 +203,6 @@ INSTANTIATE_TEST_SUITE_P(ExecutionErrors, FrontEnd, testing::ValuesIn(std::vecto
     // After "--" a flag word is positional and sets nothing.
     Case{"FlagsAfterEndOfFlags", {"instance", "register", "--", "-H", "web1"}, "",
          registerError("required flag(s) \"controller\", \"copies\", \"freq\", \"hostname\", \"tool\" not set"), 1}}),
-    caseName);
+    testsupport::CaseNameField());
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "run_program.h"
+#include "test_names.h"
 
 namespace {
 
@@ -125,8 +126,6 @@ struct Case {
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-std::string caseName(const testing::TestParamInfo<Case>& info) { return info.param.name; }
-
 class CompletionCommand : public testing::TestWithParam<Case> {};
 
 TEST_P(CompletionCommand, WritesExactStreamsAndStatus) {
@@ -149,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Help, CompletionCommand, testing::Values(
     Case{"ZshShortHelp", {"completion", "zsh", "-h"}, kZshHelp, "", 0},
     Case{"FishLongHelp", {"completion", "fish", "--help"}, kFishHelp, "", 0},
     Case{"PowershellLongHelp", {"completion", "powershell", "--help"}, kPowershellHelp, "", 0}),
-    caseName);
+    testsupport::CaseNameField());
 
 INSTANTIATE_TEST_SUITE_P(Errors, CompletionCommand, testing::Values(
     Case{"BashExtraWord", {"completion", "bash", "extra"}, "",
@@ -161,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Errors, CompletionCommand, testing::Values(
          "Error: invalid argument \"maybe\" for \"--no-descriptions\" flag: "
          "parseBool: parsing \"maybe\": invalid syntax\n"
          "Usage:\n  hov completion fish [flags]\n\n" + shellFlags("fish") + "\n", 1}),
-    caseName);
+    testsupport::CaseNameField());
 
 // Each shell gets its own script; --no-descriptions makes it ask for answers without them.
 TEST(CompletionScript, RequestsDescriptionsUnlessTurnedOff) {

@@ -4,6 +4,8 @@
 // table with the same name, so a clash shows at once.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <cstdio>
 #include <string>
@@ -11,6 +13,14 @@
 #include <vector>
 
 namespace testsupport {
+
+/// The name generator of a table whose cases carry their own: a `name` field.
+struct CaseNameField {
+  template <class Case>
+  std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+    return info.param.name;
+  }
+};
 
 /// The words of a command line as one name: letters and digits as they are, the common marks
 /// spelled out ("-H" "a=b" -> "DashH_aEqb"), other bytes as X and their hexadecimal value, words

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "registration.h"
+#include "test_names.h"
 #include "wine.h"
 
 namespace {
@@ -40,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Arguments{"None", {}}, Arguments{"Help", {"--help"}},
                     Arguments{"CompletionRequest", {"__complete", ""}},
                     Arguments{"Register", e2e::registerArgs("127.0.81.30")}),  // nothing listens there
-    [](const testing::TestParamInfo<Arguments>& info) { return info.param.name; });
+    testsupport::CaseNameField());
 
 TEST(LaunchCheck, OtherParentsLetTheProgramRun) {
   HOV_REQUIRE_WINE();
