@@ -32,8 +32,8 @@ struct ProgramOptions {
   std::map<std::string, std::optional<std::string>> env;
   std::string input;  // written to standard input, which is then closed
   /// A guard against a hung child, killed past it; far above any run's real length on a busy
-  /// machine. (hov.exe under Wine in a network namespace starts a wineserver of its own: some 9
-  /// seconds a run with one build beside it, where a 20-second guard once cut runs short.)
+  /// machine. (hov.exe under Wine in a network namespace starts a wineserver of its own: some
+  /// ten seconds a run with one build beside it, too close to the twenty seconds allowed before.)
   std::chrono::milliseconds limit{120000};
   std::optional<std::string> workingDirectory;
   Output output = Output::Captured;
