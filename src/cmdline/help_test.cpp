@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cmdline/test_tree.h"
+#include "test_names.h"
 
 namespace cmdline {
 namespace {
@@ -55,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Layout, FlagListingTable, ::testing::ValuesIn(std::vect
                 "      --b[=false]           b (default true)\n"
                 "      --ip ip               i (default 10.0.0.1)\n"
                 "      --n count[=2]         c (default 3)\n"
-                "      --name string[=\"z\"]   n (default \"a\\\"b\")\n"}}));
+                "      --name string[=\"z\"]   n (default \"a\\\"b\")\n"}}),
+    [](const ::testing::TestParamInfo<ListingCase>& info) { return testsupport::nameOfSentence(info.param.what); });
 
 TEST(Help, UsageBlockOfRunnableCommandWithHelpFlag) {
   testing::TestTree tree;

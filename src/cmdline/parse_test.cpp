@@ -4,6 +4,7 @@
 
 #include "cmdline/help.h"
 #include "cmdline/test_tree.h"
+#include "test_names.h"
 
 namespace cmdline {
 namespace {
@@ -84,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Grammar, ParseTable, ::testing::ValuesIn(std::vector<Pa
     ParseCase{{"-C", "fe80::1%eth0"},
               "invalid argument \"fe80::1%eth0\" for \"-C, --controller\" flag: failed to parse IP: \"fe80::1%eth0\""},
     ParseCase{{"-C", " 10.0.0.300 "},
-              "invalid argument \" 10.0.0.300 \" for \"-C, --controller\" flag: failed to parse IP: \" 10.0.0.300 \""}}));
+              "invalid argument \" 10.0.0.300 \" for \"-C, --controller\" flag: failed to parse IP: \" 10.0.0.300 \""}}),
+    [](const ::testing::TestParamInfo<ParseCase>& info) { return testsupport::nameOfWords(info.param.words); });
 
 TEST(Parse, HelpFlagTakesTruthValues) {
   testing::TestTree tree;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cmdline/test_tree.h"
+#include "test_names.h"
 
 namespace cmdline {
 namespace {
@@ -60,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Walk, ResolveTable, ::testing::ValuesIn(std::vector<Res
     ResolveCase{{"c"}, "hov", {"c"},
                 "unknown command \"c\" for \"hov\"\n\nDid you mean this?\n\tcompletion\n"},
     ResolveCase{{"i\"x"}, "hov", {"i\"x"}, "unknown command \"i\\\"x\" for \"hov\""},
-    ResolveCase{{"register"}, "hov", {"register"}, "unknown command \"register\" for \"hov\""}}));
+    ResolveCase{{"register"}, "hov", {"register"}, "unknown command \"register\" for \"hov\""}}),
+    [](const ::testing::TestParamInfo<ResolveCase>& info) { return testsupport::nameOfWords(info.param.words); });
 
 TEST(Resolve, RecordsCalledAsWordsAndMatchesAliases) {
   testing::TestTree tree;

@@ -15,6 +15,7 @@ namespace {
 
 using testing::Answer;
 using testing::SeenRequest;
+using testing::RefusingPort;
 using testing::TestServer;
 
 constexpr std::string_view kForm = "application/x-www-form-urlencoded";
@@ -33,21 +34,6 @@ std::string base(const TestServer& server) {
 
 Answer ok(std::string body) {
   return {"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body};
-}
-
-// A port on loopback where nothing listens.
-int closedPort() {
-  TestServer server([](const SeenRequest&, int) { return Answer{}; });
-  return server.port();
-}
-
-// Polls until the condition holds, for at most five seconds.
-bool eventually(const std::function<bool()>& condition) {
-  for (int i = 0; i < 500; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return condition();
 }
 
 TEST(Client, SendsBothExchangesOverOneConnection) {
@@ -102,7 +88,7 @@ TEST(Client, OpensANewConnectionWhenTheFirstCannotBeReused) {
     Client client(withEnvironment({}));
     const PostResult first = client.post(base(server) + "/instance/", kForm, std::nullopt);
     ASSERT_TRUE(first.reply) << c.name << ": " << first.error;
-    ASSERT_TRUE(eventually([&] { return server.closedCount() == 1; })) << c.name;
+    ASSERT_TRUE(server.awaitClosed(1)) << c.name;
     const PostResult second = client.post(base(server) + "/policy/", kForm, "x=1");
     ASSERT_TRUE(second.reply) << c.name << ": " << second.error;
     EXPECT_EQ(second.reply->body, "b") << c.name;
@@ -205,7 +191,8 @@ TEST(Client, ReportsDialAndReplyFailures) {
   TestServer silent([](const SeenRequest&, int) { return Answer{"", true}; });
   TestServer garbage([](const SeenRequest&, int) { return Answer{"HTTP/9 nonsense\r\n\r\n", true}; });
   Client client(withEnvironment({}));
-  const int port = closedPort();
+  const RefusingPort refusing;
+  const int port = refusing.port();
   const std::string refused = "http://127.0.0.1:" + std::to_string(port) + "/instance/?hostname=a";
   EXPECT_EQ(client.post(refused, kForm, std::nullopt).error,
             "Post \"" + refused + "\": dial tcp 127.0.0.1:" + std::to_string(port) +
@@ -235,7 +222,8 @@ TEST(Client, ReachesUnbracketedIpv6Hosts) {
                                         std::to_string(server.port()) + "\r\n"))
       << seen[0].bytes;
 
-  const int port = closedPort();
+  const RefusingPort refusing("::1");
+  const int port = refusing.port();
   EXPECT_EQ(client.post("http://::1:" + std::to_string(port) + "/x", kForm, std::nullopt).error,
             "Post \"http://::1:" + std::to_string(port) + "/x\": dial tcp [::1]:" +
                 std::to_string(port) + ": connect: connection refused");
@@ -260,7 +248,8 @@ TEST(Client, SendsHttpRequestsThroughTheProxy) {
 }
 
 TEST(Client, ProxyFailuresNeverShowCredentials) {
-  const int port = closedPort();
+  const RefusingPort refusing;
+  const int port = refusing.port();
   Client client(withEnvironment(
       {{"HTTP_PROXY", "http://user:s3cret@127.0.0.1:" + std::to_string(port)}}));
   const PostResult result = client.post("http://192.0.2.10:8000/policy/", kForm, "a=b");

@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -81,6 +83,13 @@ class TestServer {
     return closed_;
   }
 
+  /// Waits until the server has closed `count` connections; false when it has not within five
+  /// seconds.
+  bool awaitClosed(int count) {
+    std::unique_lock lock(mutex_);
+    return closedChanged_.wait_for(lock, std::chrono::seconds(5), [&] { return closed_ >= count; });
+  }
+
  private:
   void acceptLoop() {
     for (;;) {
@@ -142,6 +151,7 @@ class TestServer {
     ::close(fd);
     std::lock_guard lock(mutex_);
     ++closed_;
+    closedChanged_.notify_all();
   }
 
   Handler handler_;
@@ -151,9 +161,41 @@ class TestServer {
   std::thread acceptor_;
   std::vector<std::thread> connections_;
   std::mutex mutex_;
+  std::condition_variable closedChanged_;
   std::vector<SeenRequest> requests_;
   int accepted_ = 0;
   int closed_ = 0;
+};
+
+/// A port where connections are refused, for as long as the object lives: a socket bound to it
+/// that never listens. Without SO_REUSEADDR, no other socket can take the port meanwhile, so the
+/// refusal does not depend on luck (as a port taken from a closed socket would).
+class RefusingPort {
+ public:
+  explicit RefusingPort(const char* address = "127.0.0.1") {
+    const bool v6 = std::string(address).find(':') != std::string::npos;
+    fd_ = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_storage storage{};
+    socklen_t length = v6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
+    auto* in6 = reinterpret_cast<sockaddr_in6*>(&storage);
+    auto* in4 = reinterpret_cast<sockaddr_in*>(&storage);
+    storage.ss_family = v6 ? AF_INET6 : AF_INET;
+    const bool parsed = ::inet_pton(storage.ss_family, address,
+                                    v6 ? static_cast<void*>(&in6->sin6_addr) : &in4->sin_addr) == 1;
+    if (parsed && ::bind(fd_, reinterpret_cast<sockaddr*>(&storage), length) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&storage), &length) == 0)
+      port_ = ntohs(v6 ? in6->sin6_port : in4->sin_port);
+  }
+  ~RefusingPort() { ::close(fd_); }
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+
+  /// The port, or 0 when no socket could be bound.
+  int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
 };
 
 }  // namespace http::testing

@@ -1,25 +1,18 @@
 // The client over TLS: redirects to https, certificate checks and tunnels through a proxy,
 // against a TLS server on loopback with a certificate made for the test.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <openssl/pem.h>
-#include <openssl/ssl.h>
-#include <openssl/x509v3.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <mutex>
-#include <thread>
 
 #include "http/client.h"
 #include "http/request_head.h"
 #include "http/test_helpers.h"
 #include "http/test_server.h"
+#include "test_certificate.h"
+#include "tls_server.h"
 
 namespace http {
 namespace {
@@ -28,130 +21,8 @@ using testing::Answer;
 using testing::SeenRequest;
 using testing::TestServer;
 
-// A self-signed certificate and its key, for the names in `altNames` ("IP:127.0.0.1").
-struct Credentials {
-  EVP_PKEY* key = nullptr;
-  X509* certificate = nullptr;
-  std::string pem;
-
-  explicit Credentials(const char* altNames) {
-    key = EVP_EC_gen("P-256");
-    certificate = X509_new();
-    X509_set_version(certificate, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
-    X509_gmtime_adj(X509_getm_notBefore(certificate), -60);
-    X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
-    X509_set_pubkey(certificate, key);
-    X509_NAME* name = X509_get_subject_name(certificate);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>("hov test"), -1, -1, 0);
-    X509_set_issuer_name(certificate, name);
-    X509V3_CTX context;
-    X509V3_set_ctx_nodb(&context);
-    X509V3_set_ctx(&context, certificate, certificate, nullptr, nullptr, 0);
-    for (const auto& [nid, value] : {std::pair{NID_subject_alt_name, altNames},
-                                     std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
-      X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
-      X509_add_ext(certificate, extension, -1);
-      X509_EXTENSION_free(extension);
-    }
-    X509_sign(certificate, key, EVP_sha256());
-    BIO* memory = BIO_new(BIO_s_mem());
-    PEM_write_bio_X509(memory, certificate);
-    char* data = nullptr;
-    const long size = BIO_get_mem_data(memory, &data);
-    pem.assign(data, static_cast<std::size_t>(size));
-    BIO_free(memory);
-  }
-  ~Credentials() {
-    X509_free(certificate);
-    EVP_PKEY_free(key);
-  }
-};
-
-// Serves one TLS connection after another on loopback: reads a request head and answers it.
-// With `tunnel`, each connection first gets a CONNECT head, answered with 200, as a proxy
-// would before the tunnel carries TLS.
-class TlsServer {
- public:
-  TlsServer(const Credentials& credentials, std::function<std::string(const std::string&)> answer,
-            bool tunnel = false)
-      : answer_(std::move(answer)), tunnel_(tunnel) {
-    context_ = SSL_CTX_new(TLS_server_method());
-    SSL_CTX_use_certificate(context_, credentials.certificate);
-    SSL_CTX_use_PrivateKey(context_, credentials.key);
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
-    ::listen(listener_, 4);
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { serve(); });
-  }
-
-  ~TlsServer() {
-    ::shutdown(listener_, SHUT_RDWR);
-    thread_.join();
-    ::close(listener_);
-    SSL_CTX_free(context_);
-  }
-
-  int port() const { return port_; }
-
-  std::vector<std::string> seen() {
-    std::lock_guard lock(mutex_);
-    return seen_;
-  }
-
- private:
-  static std::string readHead(const std::function<int(char*, int)>& read) {
-    std::string head;
-    char c;
-    while (head.find("\r\n\r\n") == std::string::npos && read(&c, 1) == 1) head += c;
-    return head;
-  }
-
-  void record(std::string text) {
-    std::lock_guard lock(mutex_);
-    seen_.push_back(std::move(text));
-  }
-
-  void serve() {
-    for (;;) {
-      const int fd = ::accept(listener_, nullptr, nullptr);
-      if (fd < 0) return;
-      if (tunnel_) {
-        record(readHead([fd](char* into, int n) { return static_cast<int>(::read(fd, into, n)); }));
-        const std::string established = "HTTP/1.1 200 Connection established\r\n\r\n";
-        ::send(fd, established.data(), established.size(), MSG_NOSIGNAL);
-      }
-      SSL* session = SSL_new(context_);
-      SSL_set_fd(session, fd);
-      if (SSL_accept(session) == 1) {
-        const std::string request =
-            readHead([session](char* into, int n) { return SSL_read(session, into, n); });
-        record(request);
-        const std::string reply = answer_(request);
-        SSL_write(session, reply.data(), static_cast<int>(reply.size()));
-        SSL_shutdown(session);
-      }
-      SSL_free(session);
-      ::close(fd);
-    }
-  }
-
-  std::function<std::string(const std::string&)> answer_;
-  bool tunnel_;
-  SSL_CTX* context_ = nullptr;
-  int listener_ = -1;
-  int port_ = 0;
-  std::thread thread_;
-  std::mutex mutex_;
-  std::vector<std::string> seen_;
-};
+using testsupport::TestCertificate;
+using testsupport::TlsServer;
 
 ClientOptions options(const std::string& trusted, std::map<std::string, std::string> variables = {}) {
   ClientOptions result;
@@ -167,7 +38,7 @@ Answer redirectTo(const std::string& location) {
 constexpr std::string_view kForm = "application/x-www-form-urlencoded";
 
 TEST(ClientTls, FollowsARedirectToHttpsAndBackWithoutReferer) {
-  const Credentials credentials("IP:127.0.0.1");
+  const TestCertificate credentials = TestCertificate::selfSigned("IP:127.0.0.1");
   TestServer plain([](const SeenRequest&, int) {
     return Answer{"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\ndone"};
   });
@@ -178,7 +49,7 @@ TEST(ClientTls, FollowsARedirectToHttpsAndBackWithoutReferer) {
   const std::string secureUrl = "https://127.0.0.1:" + std::to_string(secure.port()) + "/secure";
   TestServer start([&](const SeenRequest&, int) { return redirectTo(secureUrl); });
 
-  Client client(options(credentials.pem));
+  Client client(options(credentials.pem()));
   const std::string startUrl = "http://127.0.0.1:" + std::to_string(start.port()) + "/instance/";
   const PostResult result = client.post(startUrl, kForm, std::nullopt);
   ASSERT_TRUE(result.reply) << result.error;
@@ -198,17 +69,17 @@ TEST(ClientTls, FollowsARedirectToHttpsAndBackWithoutReferer) {
 }
 
 TEST(ClientTls, RefusesCertificatesThatAreNotTrustedOrNameAnotherHost) {
-  const Credentials trusted("IP:127.0.0.1");
-  const Credentials otherName("DNS:other.example");
+  const TestCertificate trusted = TestCertificate::selfSigned("IP:127.0.0.1");
+  const TestCertificate otherName = TestCertificate::selfSigned("DNS:other.example");
   const struct {
     const char* name;
-    const Credentials& served;
+    const TestCertificate& served;
     std::string trust;
     std::string cause;
   } cases[] = {
-      {"not trusted", trusted, otherName.pem,
+      {"not trusted", trusted, otherName.pem(),
        "TLS handshake failed: certificate verify failed (self-signed certificate)"},
-      {"names another host", otherName, otherName.pem,
+      {"names another host", otherName, otherName.pem(),
        "TLS handshake failed: certificate verify failed (IP address mismatch)"},
   };
   for (const auto& c : cases) {
@@ -244,21 +115,14 @@ class ScratchFolder {
   std::string path_;
 };
 
-// The name under which a folder of trusted roots holds the certificate.
-std::string hashName(const Credentials& credentials) {
-  char name[16];
-  std::snprintf(name, sizeof name, "%08lx.0", X509_subject_name_hash(credentials.certificate));
-  return name;
-}
-
 TEST(ClientTls, TrustsTheRootsThatTheEnvironmentNames) {
-  const Credentials served("IP:127.0.0.1");
-  const Credentials other("IP:127.0.0.1");
+  const TestCertificate served = TestCertificate::selfSigned("IP:127.0.0.1");
+  const TestCertificate other = TestCertificate::selfSigned("IP:127.0.0.1");
   ScratchFolder scratch;
   ASSERT_FALSE(scratch.path().empty());
-  const std::string servedBundle = scratch.write("served.pem", served.pem);
-  const std::string otherBundle = scratch.write("other.pem", other.pem);
-  scratch.write("hashed/" + hashName(served), served.pem);
+  const std::string servedBundle = scratch.write("served.pem", served.pem());
+  const std::string otherBundle = scratch.write("other.pem", other.pem());
+  scratch.write("hashed/" + served.hashName(), served.pem());
   scratch.write("empty/.keep", "");
   const std::string missing = scratch.path() + "/missing.pem";
   const std::string hashed = scratch.path() + "/hashed";
@@ -297,13 +161,13 @@ TEST(ClientTls, TrustsTheRootsThatTheEnvironmentNames) {
 }
 
 TEST(ClientTls, TunnelsHttpsThroughTheProxyWithCredentialsOnConnect) {
-  const Credentials credentials("DNS:secure.example");
+  const TestCertificate credentials = TestCertificate::selfSigned("DNS:secure.example");
   TlsServer proxy(
       credentials,
       [](const std::string&) { return std::string("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"); },
       /*tunnel=*/true);
   TestServer start([&](const SeenRequest&, int) { return redirectTo("https://secure.example/x"); });
-  Client client(options(credentials.pem,
+  Client client(options(credentials.pem(),
                         {{"HTTPS_PROXY", "http://user:pw@127.0.0.1:" + std::to_string(proxy.port())}}));
   const PostResult result = client.post(
       "http://127.0.0.1:" + std::to_string(start.port()) + "/instance/", kForm, std::nullopt);

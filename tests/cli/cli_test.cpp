@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "run_program.h"
+#include "test_names.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ std::string rootError(const std::string& text) {
 }
 
 struct Case {
+  std::string name;
   std::vector<std::string> args;
   std::string out;
   std::string err;
@@ -108,95 +110,99 @@ TEST_P(FrontEnd, WritesExactStreamsAndStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Help, FrontEnd, testing::ValuesIn(std::vector<Case>{
-    Case{{}, kRootHelp, "", 0},
-    Case{{"-h"}, kRootHelp, "", 0},
-    Case{{"--help"}, kRootHelp, "", 0},
-    Case{{"help"}, kRootHelp, "", 0},
+    Case{"NoArguments", {}, kRootHelp, "", 0},
+    Case{"ShortHelpFlag", {"-h"}, kRootHelp, "", 0},
+    Case{"LongHelpFlag", {"--help"}, kRootHelp, "", 0},
+    Case{"HelpCommand", {"help"}, kRootHelp, "", 0},
     // -h takes "instance" as its value while resolving, then acts as the help flag.
-    Case{{"-h", "instance"}, kRootHelp, "", 0},
-    Case{{"--help", "instance"}, kRootHelp, "", 0},
-    Case{{"--", "instance", "register"}, kRootHelp, "", 0},
-    Case{{"instance"}, kInstanceHelp, "", 0},
-    Case{{"instance", "-h"}, kInstanceHelp, "", 0},
-    Case{{"help", "instance"}, kInstanceHelp, "", 0},
-    Case{{"help", "instance", "foo"}, kInstanceHelp, "", 0},
-    Case{{"instance", "foo"}, kInstanceHelp, "", 0},
-    Case{{"instance", "regster"}, kInstanceHelp, "", 0},
-    Case{{"instance", "foo", "register"}, kInstanceHelp, "", 0},
-    Case{{"instance", "-h", "register"}, kInstanceHelp, "", 0},
-    Case{{"instance", "register", "-h"}, kRegisterHelp, "", 0},
-    Case{{"instance", "register", "--help"}, kRegisterHelp, "", 0},
-    Case{{"help", "instance", "register"}, kRegisterHelp, "", 0},
-    Case{{"help", "help"}, kHelpHelp, "", 0},
-    Case{{"help", "-h"}, kHelpHelp, "", 0}}));
+    Case{"ShortHelpTakesInstanceAsValue", {"-h", "instance"}, kRootHelp, "", 0},
+    Case{"LongHelpBeforeInstance", {"--help", "instance"}, kRootHelp, "", 0},
+    Case{"EndOfFlagsBeforeCommands", {"--", "instance", "register"}, kRootHelp, "", 0},
+    Case{"Instance", {"instance"}, kInstanceHelp, "", 0},
+    Case{"InstanceShortHelp", {"instance", "-h"}, kInstanceHelp, "", 0},
+    Case{"HelpInstance", {"help", "instance"}, kInstanceHelp, "", 0},
+    Case{"HelpInstanceUnknownWord", {"help", "instance", "foo"}, kInstanceHelp, "", 0},
+    Case{"InstanceUnknownWord", {"instance", "foo"}, kInstanceHelp, "", 0},
+    Case{"InstanceMisspelledRegister", {"instance", "regster"}, kInstanceHelp, "", 0},
+    Case{"InstanceUnknownWordThenRegister", {"instance", "foo", "register"}, kInstanceHelp, "", 0},
+    Case{"InstanceHelpThenRegister", {"instance", "-h", "register"}, kInstanceHelp, "", 0},
+    Case{"RegisterShortHelp", {"instance", "register", "-h"}, kRegisterHelp, "", 0},
+    Case{"RegisterLongHelp", {"instance", "register", "--help"}, kRegisterHelp, "", 0},
+    Case{"HelpInstanceRegister", {"help", "instance", "register"}, kRegisterHelp, "", 0},
+    Case{"HelpHelp", {"help", "help"}, kHelpHelp, "", 0},
+    Case{"HelpShortHelp", {"help", "-h"}, kHelpHelp, "", 0}}),
+    testsupport::CaseNameField());
 
 INSTANTIATE_TEST_SUITE_P(UnknownHelpTopic, FrontEnd, testing::ValuesIn(std::vector<Case>{
-    Case{{"help", "foo"}, "", "Unknown help topic [`foo`]\n" + kRootUsageWithoutFlags, 0},
-    Case{{"help", "foo", "bar"}, "", "Unknown help topic [`foo` `bar`]\n" + kRootUsageWithoutFlags, 0},
-    Case{{"help", "a`b", "x\ty", std::string("\x01\xff")}, "",
-         "Unknown help topic [\"a`b\" `x\ty` \"\\x01\\xff\"]\n" + kRootUsageWithoutFlags, 0}}));
+    Case{"OneWord", {"help", "foo"}, "", "Unknown help topic [`foo`]\n" + kRootUsageWithoutFlags, 0},
+    Case{"TwoWords", {"help", "foo", "bar"}, "", "Unknown help topic [`foo` `bar`]\n" + kRootUsageWithoutFlags, 0},
+    Case{"WordsThatNeedQuoting", {"help", "a`b", "x\ty", std::string("\x01\xff")}, "",
+         "Unknown help topic [\"a`b\" `x\ty` \"\\x01\\xff\"]\n" + kRootUsageWithoutFlags, 0}}),
+    testsupport::CaseNameField());
 
 INSTANTIATE_TEST_SUITE_P(ResolutionErrors, FrontEnd, testing::ValuesIn(std::vector<Case>{
-    Case{{"foo"}, "", rootError("unknown command \"foo\" for \"hov\""), 1},
-    Case{{"foo", "instance"}, "", rootError("unknown command \"foo\" for \"hov\""), 1},
-    Case{{"instanse"}, "",
+    Case{"UnknownCommand", {"foo"}, "", rootError("unknown command \"foo\" for \"hov\""), 1},
+    Case{"UnknownCommandBeforeInstance", {"foo", "instance"}, "", rootError("unknown command \"foo\" for \"hov\""), 1},
+    Case{"MisspelledInstance", {"instanse"}, "",
          rootError("unknown command \"instanse\" for \"hov\"\n\nDid you mean this?\n\tinstance\n"), 1},
-    Case{{"instanse", "register"}, "",
+    Case{"MisspelledInstanceThenRegister", {"instanse", "register"}, "",
          rootError("unknown command \"instanse\" for \"hov\"\n\nDid you mean this?\n\tinstance\n"), 1},
-    Case{{"Instance"}, "",
+    Case{"CapitalisedInstance", {"Instance"}, "",
          rootError("unknown command \"Instance\" for \"hov\"\n\nDid you mean this?\n\tinstance\n"), 1},
-    Case{{"inst"}, "",
+    Case{"InstancePrefix", {"inst"}, "",
          rootError("unknown command \"inst\" for \"hov\"\n\nDid you mean this?\n\tinstance\n"), 1},
-    Case{{"comp"}, "",
+    Case{"CompletionPrefix", {"comp"}, "",
          rootError("unknown command \"comp\" for \"hov\"\n\nDid you mean this?\n\tcompletion\n"), 1},
-    Case{{"regster"}, "", rootError("unknown command \"regster\" for \"hov\""), 1},
-    Case{{"register"}, "", rootError("unknown command \"register\" for \"hov\""), 1},
-    Case{{"hel"}, "", rootError("unknown command \"hel\" for \"hov\""), 1},
-    Case{{"--help", "instance", "register"}, "",
+    Case{"RegisterMisspelledAtRoot", {"regster"}, "", rootError("unknown command \"regster\" for \"hov\""), 1},
+    Case{"RegisterAtRoot", {"register"}, "", rootError("unknown command \"register\" for \"hov\""), 1},
+    Case{"HelpPrefix", {"hel"}, "", rootError("unknown command \"hel\" for \"hov\""), 1},
+    Case{"LongHelpInstanceRegister", {"--help", "instance", "register"}, "",
          rootError("unknown command \"register\" for \"hov\""), 1},
-    Case{{"-h", "instance", "register"}, "", rootError("unknown command \"register\" for \"hov\""), 1}}));
+    Case{"ShortHelpInstanceRegister", {"-h", "instance", "register"}, "", rootError("unknown command \"register\" for \"hov\""), 1}}),
+    testsupport::CaseNameField());
 
 INSTANTIATE_TEST_SUITE_P(ExecutionErrors, FrontEnd, testing::ValuesIn(std::vector<Case>{
-    Case{{"instance", "register"}, "",
+    Case{"NoFlags", {"instance", "register"}, "",
          registerError("required flag(s) \"controller\", \"copies\", \"freq\", \"hostname\", \"tool\" not set"), 1},
-    Case{{"instance", "register", "-H", "web1", "-C", "10.0.0.5"}, "",
+    Case{"SomeFlagsMissing", {"instance", "register", "-H", "web1", "-C", "10.0.0.5"}, "",
          registerError("required flag(s) \"copies\", \"freq\", \"tool\" not set"), 1},
-    Case{{"instance", "register", "-H", "-C", "10.0.0.5"}, "",
+    Case{"HostnameTakesControllerFlagAsValue", {"instance", "register", "-H", "-C", "10.0.0.5"}, "",
          registerError("required flag(s) \"controller\", \"copies\", \"freq\", \"tool\" not set"), 1},
-    Case{{"instance", "register", "--help=false"}, "",
+    Case{"HelpFalse", {"instance", "register", "--help=false"}, "",
          registerError("required flag(s) \"controller\", \"copies\", \"freq\", \"hostname\", \"tool\" not set"), 1},
-    Case{{"instance", "register", "--bogus", "-h"}, "", registerError("unknown flag: --bogus"), 1},
-    Case{{"instance", "register", "-h", "--bogus"}, "", registerError("unknown flag: --bogus"), 1},
-    Case{{"instance", "register", "--bogus=1"}, "", registerError("unknown flag: --bogus"), 1},
-    Case{{"instance", "register", "---x"}, "", registerError("bad flag syntax: ---x"), 1},
-    Case{{"instance", "register", "--=x"}, "", registerError("bad flag syntax: --=x"), 1},
-    Case{{"instance", "register", "-H"}, "", registerError("flag needs an argument: 'H' in -H"), 1},
-    Case{{"instance", "register", "--hostname"}, "", registerError("flag needs an argument: --hostname"), 1},
-    Case{{"instance", "register", "-c3"}, "", registerError("unknown shorthand flag: '3' in -3"), 1},
-    Case{{"instance", "register", "-c="}, "", registerError("unknown shorthand flag: '=' in -="), 1},
-    Case{{"instance", "register", "-cz"}, "", registerError("unknown shorthand flag: 'z' in -z"), 1},
-    Case{{"instance", "register", "-zc"}, "", registerError("unknown shorthand flag: 'z' in -zc"), 1},
-    Case{{"instance", "-c", "register"}, "",
+    Case{"UnknownFlagBeforeHelp", {"instance", "register", "--bogus", "-h"}, "", registerError("unknown flag: --bogus"), 1},
+    Case{"UnknownFlagAfterHelp", {"instance", "register", "-h", "--bogus"}, "", registerError("unknown flag: --bogus"), 1},
+    Case{"UnknownFlagWithValue", {"instance", "register", "--bogus=1"}, "", registerError("unknown flag: --bogus"), 1},
+    Case{"ThreeDashes", {"instance", "register", "---x"}, "", registerError("bad flag syntax: ---x"), 1},
+    Case{"AssignmentWithoutName", {"instance", "register", "--=x"}, "", registerError("bad flag syntax: --=x"), 1},
+    Case{"ShortFlagWithoutValue", {"instance", "register", "-H"}, "", registerError("flag needs an argument: 'H' in -H"), 1},
+    Case{"LongFlagWithoutValue", {"instance", "register", "--hostname"}, "", registerError("flag needs an argument: --hostname"), 1},
+    Case{"CountWithDigit", {"instance", "register", "-c3"}, "", registerError("unknown shorthand flag: '3' in -3"), 1},
+    Case{"CountWithEquals", {"instance", "register", "-c="}, "", registerError("unknown shorthand flag: '=' in -="), 1},
+    Case{"CountWithUnknownShorthand", {"instance", "register", "-cz"}, "", registerError("unknown shorthand flag: 'z' in -z"), 1},
+    Case{"UnknownShorthandBeforeCount", {"instance", "register", "-zc"}, "", registerError("unknown shorthand flag: 'z' in -zc"), 1},
+    Case{"CountFlagOnInstance", {"instance", "-c", "register"}, "",
          "Error: unknown shorthand flag: 'c' in -c\n" + kInstanceHelp.substr(kInstanceHelp.find("Usage:")) + "\n", 1},
-    Case{{"instance", "register", "--help=maybe"}, "",
+    Case{"HelpNotABoolean", {"instance", "register", "--help=maybe"}, "",
          registerError("invalid argument \"maybe\" for \"-h, --help\" flag: parseBool: parsing \"maybe\": invalid syntax"), 1},
-    Case{{"instance", "register", "-C", "10.0.0.300"}, "",
+    Case{"ControllerOutOfRange", {"instance", "register", "-C", "10.0.0.300"}, "",
          registerError("invalid argument \"10.0.0.300\" for \"-C, --controller\" flag: failed to parse IP: \"10.0.0.300\""), 1},
-    Case{{"instance", "register", "-C", "010.0.0.5"}, "",
+    Case{"ControllerLeadingZero", {"instance", "register", "-C", "010.0.0.5"}, "",
          registerError("invalid argument \"010.0.0.5\" for \"-C, --controller\" flag: failed to parse IP: \"010.0.0.5\""), 1},
-    Case{{"instance", "register", "--controller=fe80::1%eth0"}, "",
+    Case{"ControllerWithZone", {"instance", "register", "--controller=fe80::1%eth0"}, "",
          registerError("invalid argument \"fe80::1%eth0\" for \"-C, --controller\" flag: failed to parse IP: \"fe80::1%eth0\""), 1},
-    Case{{"instance", "register", "--copies=abc"}, "",
+    Case{"CopiesNotANumber", {"instance", "register", "--copies=abc"}, "",
          registerError("invalid argument \"abc\" for \"-c, --copies\" flag: parseInt: parsing \"abc\": invalid syntax"), 1},
-    Case{{"instance", "register", "--copies=99999999999999999999"}, "",
+    Case{"CopiesOutOfRange", {"instance", "register", "--copies=99999999999999999999"}, "",
          registerError("invalid argument \"99999999999999999999\" for \"-c, --copies\" flag: parseInt: parsing \"99999999999999999999\": value out of range"), 1},
-    Case{{"instance", "register", "--copies="}, "",
+    Case{"CopiesEmpty", {"instance", "register", "--copies="}, "",
          registerError("invalid argument \"\" for \"-c, --copies\" flag: parseInt: parsing \"\": invalid syntax"), 1},
     // Every required flag counts as present once assigned, whatever the value; the rest is missing.
-    Case{{"instance", "register", "--copies=0", "-H", "", "--controller="}, "",
+    Case{"RequiredFlagsPresentWhateverTheValue", {"instance", "register", "--copies=0", "-H", "", "--controller="}, "",
          registerError("required flag(s) \"freq\", \"tool\" not set"), 1},
     // After "--" a flag word is positional and sets nothing.
-    Case{{"instance", "register", "--", "-H", "web1"}, "",
-         registerError("required flag(s) \"controller\", \"copies\", \"freq\", \"hostname\", \"tool\" not set"), 1}}));
+    Case{"FlagsAfterEndOfFlags", {"instance", "register", "--", "-H", "web1"}, "",
+         registerError("required flag(s) \"controller\", \"copies\", \"freq\", \"hostname\", \"tool\" not set"), 1}}),
+    testsupport::CaseNameField());
 
 }  // namespace

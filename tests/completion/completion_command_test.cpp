@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "run_program.h"
+#include "test_names.h"
 
 namespace {
 
@@ -117,12 +118,14 @@ const std::string kPowershellHelp =
     "\n" + shellFlags("powershell");
 
 struct Case {
+  std::string name;
   std::vector<std::string> args;
   std::string out;
   std::string err;
   int status;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 class CompletionCommand : public testing::TestWithParam<Case> {};
 
 TEST_P(CompletionCommand, WritesExactStreamsAndStatus) {
@@ -134,28 +137,30 @@ TEST_P(CompletionCommand, WritesExactStreamsAndStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Help, CompletionCommand, testing::Values(
-    Case{{"completion"}, kCompletionHelp, "", 0},
-    Case{{"completion", "--help"}, kCompletionHelp, "", 0},
-    Case{{"help", "completion"}, kCompletionHelp, "", 0},
+    Case{"Completion", {"completion"}, kCompletionHelp, "", 0},
+    Case{"CompletionLongHelp", {"completion", "--help"}, kCompletionHelp, "", 0},
+    Case{"HelpCompletion", {"help", "completion"}, kCompletionHelp, "", 0},
     // A command without an action shows its help before its arguments are looked at.
-    Case{{"completion", "extra"}, kCompletionHelp, "", 0},
-    Case{{"completion", "bash", "--help"}, kBashHelp, "", 0},
-    Case{{"help", "completion", "bash"}, kBashHelp, "", 0},
-    Case{{"completion", "bash", "-h", "extra"}, kBashHelp, "", 0},
-    Case{{"completion", "zsh", "-h"}, kZshHelp, "", 0},
-    Case{{"completion", "fish", "--help"}, kFishHelp, "", 0},
-    Case{{"completion", "powershell", "--help"}, kPowershellHelp, "", 0}));
+    Case{"CompletionExtraWord", {"completion", "extra"}, kCompletionHelp, "", 0},
+    Case{"BashLongHelp", {"completion", "bash", "--help"}, kBashHelp, "", 0},
+    Case{"HelpCompletionBash", {"help", "completion", "bash"}, kBashHelp, "", 0},
+    Case{"BashShortHelpAndExtraWord", {"completion", "bash", "-h", "extra"}, kBashHelp, "", 0},
+    Case{"ZshShortHelp", {"completion", "zsh", "-h"}, kZshHelp, "", 0},
+    Case{"FishLongHelp", {"completion", "fish", "--help"}, kFishHelp, "", 0},
+    Case{"PowershellLongHelp", {"completion", "powershell", "--help"}, kPowershellHelp, "", 0}),
+    testsupport::CaseNameField());
 
 INSTANTIATE_TEST_SUITE_P(Errors, CompletionCommand, testing::Values(
-    Case{{"completion", "bash", "extra"}, "",
+    Case{"BashExtraWord", {"completion", "bash", "extra"}, "",
          "Error: unknown command \"extra\" for \"hov completion bash\"\n" + kBashUsage + "\n", 1},
-    Case{{"completion", "zsh", "a", "b"}, "",
+    Case{"ZshTwoExtraWords", {"completion", "zsh", "a", "b"}, "",
          "Error: unknown command \"a\" for \"hov completion zsh\"\n"
          "Usage:\n  hov completion zsh [flags]\n\n" + shellFlags("zsh") + "\n", 1},
-    Case{{"completion", "fish", "--no-descriptions=maybe"}, "",
+    Case{"FishNoDescriptionsNotABoolean", {"completion", "fish", "--no-descriptions=maybe"}, "",
          "Error: invalid argument \"maybe\" for \"--no-descriptions\" flag: "
          "parseBool: parsing \"maybe\": invalid syntax\n"
-         "Usage:\n  hov completion fish [flags]\n\n" + shellFlags("fish") + "\n", 1}));
+         "Usage:\n  hov completion fish [flags]\n\n" + shellFlags("fish") + "\n", 1}),
+    testsupport::CaseNameField());
 
 // Each shell gets its own script; --no-descriptions makes it ask for answers without them.
 TEST(CompletionScript, RequestsDescriptionsUnlessTurnedOff) {

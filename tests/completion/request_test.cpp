@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "run_program.h"
+#include "test_names.h"
 
 namespace {
 
@@ -90,8 +91,6 @@ TEST_P(Request, AnswersExactly) {
   EXPECT_EQ(result.status, 0);
 }
 
-std::string caseName(const testing::TestParamInfo<Case>& info) { return info.param.name; }
-
 INSTANTIATE_TEST_SUITE_P(Root, Request, testing::Values(
     Case{"Empty", {"__complete", ""}, kRootCommands + ":4\n", kNoFileComp},
     Case{"NoDescAlias", {"__completeNoDesc", ""}, "completion\nhelp\ninstance\n:4\n", kNoFileComp},
@@ -118,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Root, Request, testing::Values(
     Case{"UnknownCommandListsTypedWords", {"__complete", "bogus", "more", "x"}, ":0\n",
          failed("unable to find a command for arguments: [bogus more]")},
     Case{"HelpFlagGiven", {"__complete", "--help", ""}, ":4\n", kNoFileComp}),
-    caseName);
+    testsupport::CaseNameField());
 
 INSTANTIATE_TEST_SUITE_P(Instance, Request, testing::Values(
     Case{"Empty", {"__complete", "instance", ""},
@@ -129,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Instance, Request, testing::Values(
          kNoFileComp},
     // A positional word already typed: no subcommand is proposed any more.
     Case{"AfterPositional", {"__complete", "instance", "foo", ""}, ":0\n", kDefault}),
-    caseName);
+    testsupport::CaseNameField());
 
 INSTANTIATE_TEST_SUITE_P(Register, Request, testing::Values(
     Case{"Empty", registerWith({""}), kAllRegisterFlags + ":0\n", kDefault},
@@ -156,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Register, Request, testing::Values(
     Case{"HelpGiven", registerWith({"--help", ""}), ":4\n", kNoFileComp},
     Case{"ShortHelpGiven", registerWith({"-h", ""}), ":4\n", kNoFileComp},
     Case{"HelpGivenBeforeDash", registerWith({"-h", "-"}), ":4\n", kNoFileComp}),
-    caseName);
+    testsupport::CaseNameField());
 
 // The cursor on a flag's value: nothing is proposed and the shell falls back to file names.
 INSTANTIATE_TEST_SUITE_P(FlagValue, Request, testing::Values(
@@ -174,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(FlagValue, Request, testing::Values(
     Case{"LongAssignmentWithText", registerWith({"--hostname=web"}), ":0\n", kDefault},
     Case{"ShortAssignment", registerWith({"-f=0"}), ":0\n", kDefault},
     Case{"AfterOtherFlags", registerWith({"-H", "h", "-C", ""}), ":0\n", kDefault}),
-    caseName);
+    testsupport::CaseNameField());
 
 INSTANTIATE_TEST_SUITE_P(FlagErrors, Request, testing::Values(
     Case{"UnknownLongAssignment", registerWith({"--bogus=x"}), ":0\n",
@@ -190,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(FlagErrors, Request, testing::Values(
                 "for \"-C, --controller\" flag: failed to parse IP: \"10.0.0.300\"")},
     Case{"ErrorInRootWords", {"__complete", "--bogus=1", ""}, ":0\n",
          failed("Error while parsing flags from args [--bogus=1]: unknown flag: --bogus")}),
-    caseName);
+    testsupport::CaseNameField());
 
 // After "--" every word is an argument: no flag names (directive 0 instead of 4), no flag value,
 // and no complaint about words that look like unknown flags.
@@ -202,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(AfterEndOfFlags, Request, testing::Values(
     Case{"UnknownAssignmentIgnored", registerWith({"--", "--bogus=x"}), ":0\n", kDefault},
     Case{"RootSubcommandsStillListed", {"__complete", "--", ""}, kRootCommands + ":4\n", kNoFileComp},
     Case{"RootAfterArgument", {"__complete", "--", "-x", ""}, ":0\n", kDefault}),
-    caseName);
+    testsupport::CaseNameField());
 
 INSTANTIATE_TEST_SUITE_P(HelpCommand, Request, testing::Values(
     Case{"Empty", {"__complete", "help", ""}, kRootCommands + ":4\n", kNoFileComp},
@@ -216,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(HelpCommand, Request, testing::Values(
     Case{"Leaf", {"__complete", "help", "instance", "register", ""}, ":4\n", kNoFileComp},
     Case{"UnknownTopic", {"__complete", "help", "bogus", ""}, ":4\n", kNoFileComp},
     Case{"Dash", {"__complete", "help", "-"}, "--help\thelp for help\n-h\thelp for help\n:4\n", kNoFileComp}),
-    caseName);
+    testsupport::CaseNameField());
 
 INSTANTIATE_TEST_SUITE_P(CompletionCommand, Request, testing::Values(
     Case{"Shells", {"__complete", "completion", ""}, kShells + ":4\n", kNoFileComp},
@@ -232,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(CompletionCommand, Request, testing::Values(
          "--help\thelp for fish\n-h\thelp for fish\n:4\n", kNoFileComp},
     Case{"ShellFlagAssignment", {"__complete", "completion", "bash", "--no-descriptions="}, ":0\n",
          kDefault}),
-    caseName);
+    testsupport::CaseNameField());
 
 // A request needs at least the word being completed.
 TEST(Request, WithoutWordsIsAnError) {

@@ -2,8 +2,8 @@
 // network namespace of their own, where those addresses sit on the loopback device.
 #include <gtest/gtest.h>
 
-#include "registration.h"
 #include "network_namespace.h"
+#include "registration.h"
 
 namespace e2e {
 namespace {

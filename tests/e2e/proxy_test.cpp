@@ -3,8 +3,8 @@
 // listens on 127.0.0.1 port 3128.
 #include <gtest/gtest.h>
 
-#include "registration.h"
 #include "network_namespace.h"
+#include "registration.h"
 
 namespace e2e {
 namespace {

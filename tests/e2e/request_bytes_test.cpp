@@ -6,7 +6,9 @@
 namespace e2e {
 namespace {
 
-TEST(RequestBytes, EscapesValuesAndOrdersTheForm) {
+// How each value is escaped is the form encoder's unit table (src/cmd/controller_form_test.cpp);
+// here, that the flags as typed reach the two requests.
+TEST(RequestBytes, FlagsReachTheRequests) {
   const std::string a = loopback(1);
   const std::string host = a + ":8000";
   struct Case {
@@ -17,15 +19,6 @@ TEST(RequestBytes, EscapesValuesAndOrdersTheForm) {
       {{"-H", "web 01", "-C", a, "-t", "tar", "-ccc", "-f", "0 2 * * *"},
        "web+01",
        "copies=3&freq=0+2+%2A+%2A+%2A&hostname=web+01&tool=tar"},
-      {{"-H", "a+b&c=d", "-C", a, "-t", "tar", "-c", "-f", "x"},
-       "a%2Bb%26c%3Dd",
-       "copies=1&freq=x&hostname=a%2Bb%26c%3Dd&tool=tar"},
-      {{"-H", "\xC3\xA9", "-C", a, "-t", "tar", "-c", "-f", "x"},
-       "%C3%A9",
-       "copies=1&freq=x&hostname=%C3%A9&tool=tar"},
-      {{"-H", " lead", "-C", a, "-t", "t", "-c", "-f", "x"},
-       "+lead",
-       "copies=1&freq=x&hostname=+lead&tool=t"},
       {{"--hostname=", "-C", a, "--tool=", "-c", "--freq="}, "", "copies=1&freq=&hostname=&tool="},
       {{"-H", "h", "-C", a, "-t", "t", "--copies=0", "-f", "x"},
        "h",

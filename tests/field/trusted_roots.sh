@@ -3,12 +3,12 @@
 # runs in throwaway roots that hold only that family's certificate bundle (or folder), and
 # follows redirects from nginx to nginx's TLS servers, one with a certificate from a CA in the
 # bundle and one from a CA that is not.
-# Usage: trusted_roots.sh HOV
+# Usage: trusted_roots.sh HOV MAKE_TEST_CERTIFICATE
 set -uo pipefail
 # shellcheck source=tests/field/lib.sh
 source "$(dirname "$0")/lib.sh"
-hov=$1
-need_programs nginx openssl unshare ip chroot readelf
+hov=$1 make_certificate=$2
+need_programs nginx unshare ip chroot readelf
 need_static_program "$hov"
 enter_namespaces "$@"
 make_scratch
@@ -16,21 +16,9 @@ make_scratch
 # Two CAs, each with a server certificate for 127.0.0.1, and a third CA that only fills bundles.
 certificates=$scratch/certificates
 mkdir -p "$certificates"
-make_ca() {
-  openssl req -x509 -new -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 \
-    -subj "/CN=hov field test CA $1" -keyout "$certificates/$1.key" -out "$certificates/$1.pem" \
-    -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign 2>/dev/null
-}
-make_server() {
-  openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj /CN=127.0.0.1 \
-    -keyout "$certificates/$1.key" -out "$certificates/$1.csr" 2>/dev/null &&
-  openssl x509 -req -in "$certificates/$1.csr" -CA "$certificates/$2.pem" \
-    -CAkey "$certificates/$2.key" -set_serial "0x$(openssl rand -hex 8)" -days 2 \
-    -extfile <(printf 'subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n') \
-    -out "$certificates/$1.pem" 2>/dev/null
-}
-{ make_ca trusted && make_ca untrusted && make_ca filler && make_server good trusted &&
-  make_server bad untrusted; } || { echo "openssl could not make the certificates"; exit 1; }
+"$make_certificate" "$certificates" authority trusted authority untrusted authority filler \
+  server good trusted IP:127.0.0.1 server bad untrusted IP:127.0.0.1 ||
+  { echo "the test certificates could not be made"; exit 1; }
 
 # 127.0.0.1 redirects to the server whose CA is trusted, 127.0.0.2 to the other one.
 start_nginx <<CONF || exit 1
@@ -52,7 +40,7 @@ CONF
 
 cp "$hov" "$scratch/hov"
 bundle=$(cat "$certificates/filler.pem" "$certificates/trusted.pem")
-hash=$(openssl x509 -hash -noout -in "$certificates/trusted.pem")
+hash=$(cat "$certificates/trusted.hash")
 
 # make_root NAME FILE CONTENT [FILE CONTENT]...: a root holding the program and these files.
 make_root() {
@@ -87,10 +75,10 @@ for family in "${families[@]}"; do
   check_contains "$name: ... and the run fails" $'\nstatus 1' "$out"
 done
 
-make_root folder-only "/etc/ssl/certs/$hash.0" "$(cat "$certificates/trusted.pem")"
+make_root folder-only "/etc/ssl/certs/$hash" "$(cat "$certificates/trusted.pem")"
 check "a folder of hashed certificates without a bundle" "$verified" "$(register "$root" 127.0.0.1)"
 
-make_root settings /opt/roots.pem "$bundle" "/opt/certs/$hash.0" "$(cat "$certificates/trusted.pem")"
+make_root settings /opt/roots.pem "$bundle" "/opt/certs/$hash" "$(cat "$certificates/trusted.pem")"
 check "SSL_CERT_FILE" "$verified" \
   "$(register "$root" 127.0.0.1 SSL_CERT_FILE=/opt/roots.pem)"
 check "SSL_CERT_DIR" "$verified" "$(register "$root" 127.0.0.1 SSL_CERT_DIR=/opt/certs)"

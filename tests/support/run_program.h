@@ -31,8 +31,10 @@ struct ProgramOptions {
   /// Variables to set (or, with no value, to remove) on top of this process's environment.
   std::map<std::string, std::optional<std::string>> env;
   std::string input;  // written to standard input, which is then closed
-  /// A guard against a hung child, far above any run's real length: it is killed past it.
-  std::chrono::milliseconds limit{60000};
+  /// A guard against a hung child, killed past it; far above any run's real length on a busy
+  /// machine. (hov.exe under Wine in a network namespace starts a wineserver of its own: some
+  /// ten seconds a run with one build beside it, too close to the twenty seconds allowed before.)
+  std::chrono::milliseconds limit{120000};
   std::optional<std::string> workingDirectory;
   Output output = Output::Captured;
   bool errorClosed = false;  // fd 2 is not open

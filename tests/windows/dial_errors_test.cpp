@@ -3,8 +3,8 @@
 // the message is checked for its shape: one line of text, no line break of its own.
 #include <gtest/gtest.h>
 
-#include "registration.h"
 #include "network_namespace.h"
+#include "registration.h"
 #include "wine.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "registration.h"
+#include "test_names.h"
 #include "wine.h"
 
 namespace {
@@ -13,13 +14,20 @@ namespace {
 const std::string kNotice =
     "This is a command line tool.\n\nYou need to open cmd.exe and run it from there.\n";
 
-class StartedFromExplorer : public testing::TestWithParam<std::vector<std::string>> {};
+struct Arguments {
+  std::string name;
+  std::vector<std::string> words;
+};
+
+void PrintTo(const Arguments& arguments, std::ostream* os) { *os << arguments.name; }
+
+class StartedFromExplorer : public testing::TestWithParam<Arguments> {};
 
 TEST_P(StartedFromExplorer, ShowsTheNoticeWaitsAndFails) {
   HOV_REQUIRE_WINE();
   const auto start = std::chrono::steady_clock::now();
   testsupport::ProgramResult run =
-      e2e::runHov(GetParam(), wine::startedBy(wine::launcher("explorer.exe")));
+      e2e::runHov(GetParam().words, wine::startedBy(wine::launcher("explorer.exe")));
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
@@ -30,9 +38,10 @@ TEST_P(StartedFromExplorer, ShowsTheNoticeWaitsAndFails) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, StartedFromExplorer,
-    testing::Values(std::vector<std::string>{}, std::vector<std::string>{"--help"},
-                    std::vector<std::string>{"__complete", ""},
-                    e2e::registerArgs("127.0.81.30")));  // nothing listens there
+    testing::Values(Arguments{"None", {}}, Arguments{"Help", {"--help"}},
+                    Arguments{"CompletionRequest", {"__complete", ""}},
+                    Arguments{"Register", e2e::registerArgs("127.0.81.30")}),  // nothing listens there
+    testsupport::CaseNameField());
 
 TEST(LaunchCheck, OtherParentsLetTheProgramRun) {
   HOV_REQUIRE_WINE();

@@ -91,7 +91,7 @@ windows_wording=(
   '^Secrets\.HttpProxyFailuresNeverShowTheCredentials$'
   # The command line is UTF-16 text: an argument cannot carry bytes that are not UTF-8 (the byte
   # FF arrives as U+FFFD), nor be longer than 32767 characters (the host names of 100 KiB).
-  "^UnknownHelpTopic/FrontEnd\\.WritesExactStreamsAndStatus/hov 'help' 'a.b' "
+  '^UnknownHelpTopic/FrontEnd\.WritesExactStreamsAndStatus/WordsThatNeedQuoting$'
   '^HostileReplies\.ResetBeforeTheRequestIsRead$'
   '^HostileReplies\.KeptConnectionResetBeforeThePolicyRequest$'
   # Wine reports a reset that arrived before the program's read as the end of the stream, where

@@ -8,13 +8,19 @@
 #include <fstream>
 
 #include "registration.h"
+#include "test_certificate.h"
 #include "tls_server.h"
 #include "wine.h"
 
 namespace {
 
 using e2e::reply;
-using wine::TestCertificate;
+using testsupport::TestCertificate;
+using testsupport::TlsServer;
+
+std::string answerSecure(const std::string&) {
+  return "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nsecure";
+}
 
 class Tls : public testing::Test {
  protected:
@@ -50,11 +56,11 @@ class Tls : public testing::Test {
 
 TEST_F(Tls, RedirectToHttpsNeedsATrustedCertificateForTheHost) {
   HOV_REQUIRE_WINE();
-  const TestCertificate forName("DNS:localhost");
-  const TestCertificate forOtherName("DNS:other.invalid");
-  const TestCertificate forAddress("IP:127.0.0.1");
-  const TestCertificate forOtherAddress("IP:127.0.0.2");
-  const TestCertificate untrusted("DNS:localhost");
+  const TestCertificate forName = TestCertificate::selfSigned("DNS:localhost");
+  const TestCertificate forOtherName = TestCertificate::selfSigned("DNS:other.invalid");
+  const TestCertificate forAddress = TestCertificate::selfSigned("IP:127.0.0.1");
+  const TestCertificate forOtherAddress = TestCertificate::selfSigned("IP:127.0.0.2");
+  const TestCertificate untrusted = TestCertificate::selfSigned("DNS:localhost");
   trust({&forName, &forOtherName, &forAddress, &forOtherAddress});
   struct Case {
     const char* name;
@@ -72,7 +78,7 @@ TEST_F(Tls, RedirectToHttpsNeedsATrustedCertificateForTheHost) {
   const std::string a = "127.0.81.60";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    wine::TlsServer server(c.certificate, "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nsecure");
+    TlsServer server(c.certificate, answerSecure);
     const std::string location =
         "https://" + std::string(c.host) + ":" + std::to_string(server.port()) + "/secure";
     e2e::Outcome got = e2e::runAgainst(

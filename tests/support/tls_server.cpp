@@ -1,0 +1,105 @@
+#include "tls_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace testsupport {
+
+namespace {
+
+constexpr std::size_t kHeadCap = 65536;
+
+// Reads byte by byte up to the end of a head; the head, or nothing when the stream ends first.
+std::string readHead(const std::function<int(char*)>& readOne) {
+  std::string head;
+  char c;
+  while (head.size() < kHeadCap && readOne(&c) == 1) {
+    head += c;
+    if (head.ends_with("\r\n\r\n")) return head;
+  }
+  return {};
+}
+
+}  // namespace
+
+TlsServer::TlsServer(const TestCertificate& certificate, Answer answer, bool tunnel)
+    : answer_(std::move(answer)), tunnel_(tunnel) {
+  context_ = SSL_CTX_new(TLS_server_method());
+  SSL_CTX_use_certificate(context_, certificate.certificate());
+  SSL_CTX_use_PrivateKey(context_, certificate.key());
+  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (context_ == nullptr || listener_ < 0 ||
+      ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+      ::listen(listener_, 8) != 0 ||
+      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    throw std::runtime_error("TLS test server cannot listen");
+  port_ = ntohs(address.sin_port);
+  thread_ = std::thread([this] { serve(); });
+}
+
+TlsServer::~TlsServer() {
+  ::shutdown(listener_, SHUT_RDWR);  // ends the accept loop
+  thread_.join();
+  ::close(listener_);
+  SSL_CTX_free(context_);
+}
+
+std::vector<std::string> TlsServer::seen() {
+  std::lock_guard lock(mutex_);
+  return seen_;
+}
+
+int TlsServer::requests() {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+void TlsServer::record(std::string head, bool insideTls) {
+  std::lock_guard lock(mutex_);
+  seen_.push_back(std::move(head));
+  if (insideTls) ++requests_;
+}
+
+void TlsServer::serve() {
+  for (;;) {
+    const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return;
+    // A client that stalls must not hold the server, nor the test, for ever.
+    const timeval limit{20, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    bool open = true;
+    if (tunnel_) {
+      std::string connect = readHead([fd](char* c) { return static_cast<int>(::read(fd, c, 1)); });
+      open = !connect.empty();
+      if (open) {
+        record(std::move(connect), false);
+        const std::string established = "HTTP/1.1 200 Connection established\r\n\r\n";
+        ::send(fd, established.data(), established.size(), MSG_NOSIGNAL);
+      }
+    }
+    SSL* session = SSL_new(context_);
+    SSL_set_fd(session, fd);
+    if (open && SSL_accept(session) == 1) {
+      std::string head = readHead([session](char* c) { return SSL_read(session, c, 1); });
+      if (!head.empty()) {
+        const std::string reply = answer_(head);
+        record(std::move(head), true);
+        SSL_write(session, reply.data(), static_cast<int>(reply.size()));
+      }
+      SSL_shutdown(session);
+    }
+    SSL_free(session);
+    ::close(fd);
+  }
+}
+
+}  // namespace testsupport
