@@ -4,6 +4,8 @@ ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 WIN_BUILD  := build-windows
 ARM_BUILD  := build-arm64
+DIST_BUILD := build-dist
+DIST       := dist
 CMAKE_GEN  := -G Ninja
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
@@ -103,3 +105,26 @@ linux-arm64:
 test-arm64: test-programs linux-arm64
 	cmake --build $(ARM_BUILD) -j $(JOBS) --target test_programs
 	tests/arm64/run.sh $(BUILD) $(ARM_BUILD)
+
+# The release artifacts in dist/: for each target the packages of the packaging unit (packaging/),
+# with an SPDX bill of materials beside each, then SHA256SUMS. The manual pages and completion
+# scripts of every package come from the host build.
+#   package BUILD_DIR LAYOUT: the packages of one build in one layout (deb, tree or zip).
+define package
+	rm -rf $(DIST_BUILD)/$(2)-$(notdir $(1))
+	cmake -S packaging -B $(DIST_BUILD)/$(2)-$(notdir $(1)) -DHOV_LAYOUT=$(2) \
+	  -DHOV_RELEASE=$(CURDIR)/$(1)/release.cmake -DHOV_SHARE_DIR=$(CURDIR)/$(BUILD)/share \
+	  -DHOV_DIST_DIR=$(CURDIR)/$(DIST) >/dev/null
+	cpack --config $(DIST_BUILD)/$(2)-$(notdir $(1))/CPackConfig.cmake >/dev/null
+endef
+
+dist: hov linux-arm64 windows
+	@scripts/deps.sh release
+	rm -rf $(DIST)
+	$(call package,$(BUILD),deb)
+	$(call package,$(BUILD),tree)
+	$(call package,$(ARM_BUILD),deb)
+	$(call package,$(ARM_BUILD),tree)
+	$(call package,$(WIN_BUILD),zip)
+	cmake -DDIST=$(CURDIR)/$(DIST) -P packaging/checksums.cmake
+	@ls -l $(DIST)

@@ -19,7 +19,7 @@ declare -A groups=(
            libgmock-dev:arm64 qemu-user-static"
   # Manual pages checked and shown, the Debian package finished and checked, and the package
   # installed into a throwaway root by the install test (with the shells of group shells).
-  [release]="mandoc lintian dpkg-dev fakeroot man-db groff-base gzip xz-utils"
+  [release]="mandoc lintian dpkg-dev fakeroot man-db groff-base gzip xz-utils tar zip unzip"
 )
 
 # Whether a package is installed for the architecture asked (name:arch), or else for this machine's
