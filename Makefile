@@ -128,3 +128,8 @@ dist: hov linux-arm64 windows
 	$(call package,$(WIN_BUILD),zip)
 	cmake -DDIST=$(CURDIR)/$(DIST) -P packaging/checksums.cmake
 	@ls -l $(DIST)
+
+# Two make dist runs of the last commit, in two folders and at different times, compared byte
+# for byte.
+reproducible:
+	packaging/reproducible.sh
