@@ -1,14 +1,15 @@
 # Where each file of a release goes, for every way hov is installed: `make install` and the
 # tarball (layout tree), the Debian package (layout deb) and the Windows zip (layout zip).
 #
-#   hov_install_rules(LAYOUT tree|deb|zip PROGRAM path SHARE_DIR folder)
+#   hov_install_rules(LAYOUT tree|deb|zip PROGRAM path|TARGET target SHARE_DIR folder)
 #
 # SHARE_DIR is the host build's share/ folder: man/man1/*.1.gz and completions/<shell>/<file>.
-# PROGRAM may be a generator expression. Paths in the tree and deb layouts are relative to the
+# PROGRAM is a built program file; TARGET the program's target, which `cmake --install --strip`
+# strips. Paths in the tree and deb layouts are relative to the
 # installation prefix, so `make install DESTDIR=d` and the unpacked tarball have the same tree.
 
 function(hov_install_rules)
-  cmake_parse_arguments(R "" "LAYOUT;PROGRAM;SHARE_DIR" "" ${ARGN})
+  cmake_parse_arguments(R "" "LAYOUT;PROGRAM;TARGET;SHARE_DIR" "" ${ARGN})
   set(top ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/..)
   set(completions ${R_SHARE_DIR}/completions)
 
@@ -20,7 +21,11 @@ function(hov_install_rules)
     return()
   endif()
 
-  install(PROGRAMS ${R_PROGRAM} DESTINATION bin)
+  if(R_TARGET)
+    install(TARGETS ${R_TARGET} RUNTIME DESTINATION bin)
+  else()
+    install(PROGRAMS ${R_PROGRAM} DESTINATION bin)
+  endif()
   install(DIRECTORY ${R_SHARE_DIR}/man/man1/ DESTINATION share/man/man1
           FILES_MATCHING PATTERN "*.1.gz")
   # Where each shell loads completion files with no setup by the user. Debian's zsh reads

@@ -42,7 +42,7 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
   add_custom_target(completion_scripts ALL DEPENDS ${scripts})
 
   include(${PROJECT_SOURCE_DIR}/cmake/install_rules.cmake)
-  hov_install_rules(LAYOUT tree PROGRAM $<TARGET_FILE:hov> SHARE_DIR ${PROJECT_BINARY_DIR}/share)
+  hov_install_rules(LAYOUT tree TARGET hov SHARE_DIR ${PROJECT_BINARY_DIR}/share)
 endif()
 
 # This build as the packaging sees it: which program, for which system and processor, built by

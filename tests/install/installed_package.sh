@@ -10,7 +10,7 @@ source_dir=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 SKIP=77
 
-for program in dpkg-deb cpack unshare mount chroot python3 bash zsh fish man; do
+for program in dpkg-deb cpack unshare mount chroot python3 bash zsh fish man lintian; do
   PATH=$PATH:/usr/sbin:/sbin command -v "$program" >/dev/null ||
     { echo "FAILED: $program is missing (scripts/deps.sh shells release installs it)"; exit 1; }
 done
@@ -40,6 +40,14 @@ deb=$(echo "$scratch"/dist/hov_*.deb)
 tarball=$(echo "$scratch"/dist/hov-*.tar.gz)
 
 status=0
+echo "== lintian"
+# No error and no warning: every tag left is overridden in the package, with the reason.
+if lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1; then
+  echo "ok: lintian reports no error or warning"
+else
+  sed 's/^/    /' "$scratch/lintian.log"; echo "FAILED: lintian"; status=1
+fi
+
 echo "== the Debian package in a throwaway root"
 "${ns[@]}" -- bash "$here/in_root.sh" "$scratch/layers" "$deb" "$here/complete_in_pty.py" || status=1
 
