@@ -63,6 +63,7 @@ check "bash completes hov <Tab><Tab> to the commands" \
   in_root python3 /tmp/complete_in_pty.py bash "${words[@]}"
 check "zsh completes hov <Tab> after compinit" \
   in_root python3 /tmp/complete_in_pty.py zsh "${words[@]}"
+# shellcheck disable=SC2317  # called through check
 fish_answer() {
   local answer
   answer=$(in_root fish -c 'complete --do-complete "hov "') || return 1
