@@ -30,11 +30,13 @@ trap 'rm -rf "$scratch"' EXIT
 
 # The packages of this build, made the way `make dist` makes them.
 for layout in deb tree; do
-  cmake -S "$source_dir/packaging" -B "$scratch/packaging-$layout" -DHOV_LAYOUT=$layout \
-    -DHOV_RELEASE="$build/release.cmake" -DHOV_SHARE_DIR="$build/share" \
-    -DHOV_DIST_DIR="$scratch/dist" >"$scratch/packaging-$layout.log" 2>&1 &&
-    cpack --config "$scratch/packaging-$layout/CPackConfig.cmake" >>"$scratch/packaging-$layout.log" 2>&1 ||
-    { cat "$scratch/packaging-$layout.log"; echo "FAILED: packaging ($layout)"; exit 1; }
+  if ! { cmake -S "$source_dir/packaging" -B "$scratch/packaging-$layout" -DHOV_LAYOUT=$layout \
+           -DHOV_RELEASE="$build/release.cmake" -DHOV_SHARE_DIR="$build/share" \
+           -DHOV_DIST_DIR="$scratch/dist" &&
+         cpack --config "$scratch/packaging-$layout/CPackConfig.cmake"; } \
+       >"$scratch/packaging-$layout.log" 2>&1; then
+    cat "$scratch/packaging-$layout.log"; echo "FAILED: packaging ($layout)"; exit 1
+  fi
 done
 deb=$(echo "$scratch"/dist/hov_*.deb)
 tarball=$(echo "$scratch"/dist/hov-*.tar.gz)
