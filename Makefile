@@ -4,38 +4,52 @@ ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 WIN_BUILD  := build-windows
 ARM_BUILD  := build-arm64
+DIST_BUILD := build-dist
+DIST       := dist
 CMAKE_GEN  := -G Ninja
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
+# Every release artifact carries the time of the last commit, so that two builds of one commit
+# give the same bytes.
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || echo 0)
+export SOURCE_DATE_EPOCH
+CONFIGURE  = cmake -S . $(CMAKE_GEN) -DHOV_SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH)
 
 .PHONY: all hov test test-unit test-asan test-fuzz test-windows fuzz demo bench windows deps clean
-.PHONY: linux-arm64 test-arm64
+.PHONY: linux-arm64 test-arm64 install dist reproducible test-programs
 
 all: hov
 
+# The program, with its manual pages and completion scripts; no test program.
 hov:
 	@scripts/deps.sh build
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The test programs of the release build, built by the targets that run them.
+test-programs: hov
+	cmake --build $(BUILD) -j $(JOBS) --target test_programs
 
 # Every test: unit, end-to-end and shell tests on the release build, then the unit and
 # end-to-end tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz
 # target's corpus and a fixed-seed run, then the Windows program under Wine and the arm64
 # program under QEMU.
 test:
-	@scripts/deps.sh build test field shells fuzz windows arm64
+	@scripts/deps.sh build test field shells fuzz windows arm64 release
 	$(MAKE) test-unit test-asan test-fuzz test-windows test-arm64
 
-test-unit: hov
+test-unit: test-programs
+	@scripts/deps.sh release
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE wine
 
 test-asan:
-	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DHOV_SANITIZE=ON
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE 'shell|wine'
+	$(CONFIGURE) -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHOV_SANITIZE=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target test_programs
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE 'shell|wine|manpages|install'
 
 # hov.exe under Wine: its own behaviour (label wine), and the other suites' tables run again
 # against it. The test programs come from the Linux build.
-test-windows: hov windows
+test-windows: test-programs windows
 	tests/windows/run.sh $(BUILD) $(WIN_BUILD)
 
 # The libFuzzer targets (clang, ASan+UBSan). `make fuzz` explores with fresh seeds for
@@ -49,11 +63,16 @@ fuzz:
 test-fuzz:
 	fuzz/run.sh gate $(FUZZ_BUILD)
 
-demo: hov
+# Only what the demo runs: the program and the development controller.
+demo:
+	@scripts/deps.sh build
+	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target hov devcontroller
 	@bash tools/devcontroller/demo.sh $(BUILD)
 
 bench: hov
 	@scripts/deps.sh bench
+	cmake --build $(BUILD) -j $(JOBS) --target devcontroller
 	@bash bench/run.sh $(BUILD)
 
 # The 64-bit Windows console program, cross-built with mingw-w64 and linked statically. -O2
@@ -61,25 +80,59 @@ bench: hov
 # falsely (-Wrestrict) inside std::string.
 windows:
 	@scripts/deps.sh build windows
-	cmake -S . -B $(WIN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DHOV_TESTS=OFF \
+	$(CONFIGURE) -B $(WIN_BUILD) -DCMAKE_BUILD_TYPE=Release -DHOV_TESTS=OFF \
 	  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-mingw64.cmake
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target hov
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD) $(FUZZ_BUILD) $(ARM_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD) $(FUZZ_BUILD) $(ARM_BUILD) $(DIST_BUILD) dist
+
+# The program, its manual pages and completion scripts under PREFIX (DESTDIR honoured), stripped
+# as in the packages.
+install: hov
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
 
 # The Linux program for 64-bit ARM, cross-built with Debian's aarch64 compiler against Debian's
 # arm64 libraries, static-pie like the x86-64 program.
 linux-arm64:
 	@scripts/deps.sh build arm64
-	cmake -S . -B $(ARM_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	$(CONFIGURE) -B $(ARM_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-aarch64.cmake
 	cmake --build $(ARM_BUILD) -j $(JOBS) --target hov
 
 # The arm64 program under QEMU: its unit tables, cross-built, and the host build's front-end,
 # completion, registration and hostile tables run again against it. The cross build holds only
 # the program and its unit tests.
-test-arm64: hov linux-arm64
-	cmake --build $(ARM_BUILD) -j $(JOBS)
+test-arm64: test-programs linux-arm64
+	cmake --build $(ARM_BUILD) -j $(JOBS) --target test_programs
 	tests/arm64/run.sh $(BUILD) $(ARM_BUILD)
+
+# The release artifacts in dist/: for each target the packages of the packaging unit (packaging/),
+# with an SPDX bill of materials beside each, then SHA256SUMS. The manual pages and completion
+# scripts of every package come from the host build.
+#   package BUILD_DIR LAYOUT: the packages of one build in one layout (deb, tree or zip).
+define package
+	rm -rf $(DIST_BUILD)/$(2)-$(notdir $(1))
+	cmake -S packaging -B $(DIST_BUILD)/$(2)-$(notdir $(1)) -DHOV_LAYOUT=$(2) \
+	  -DHOV_RELEASE=$(CURDIR)/$(1)/release.cmake -DHOV_SHARE_DIR=$(CURDIR)/$(BUILD)/share \
+	  -DHOV_DIST_DIR=$(CURDIR)/$(DIST) >/dev/null
+	cpack --config $(DIST_BUILD)/$(2)-$(notdir $(1))/CPackConfig.cmake >/dev/null
+endef
+
+dist: hov linux-arm64 windows
+	@scripts/deps.sh release
+	rm -rf $(DIST)
+	$(call package,$(BUILD),deb)
+	$(call package,$(BUILD),tree)
+	$(call package,$(ARM_BUILD),deb)
+	$(call package,$(ARM_BUILD),tree)
+	$(call package,$(WIN_BUILD),zip)
+	cmake -DDIST=$(CURDIR)/$(DIST) -P packaging/checksums.cmake
+	@ls -l $(DIST)
+
+# Two make dist runs of the last commit, in two folders and at different times, compared byte
+# for byte.
+reproducible:
+	packaging/reproducible.sh

@@ -21,6 +21,12 @@ if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT HOV_SANITIZE)
 endif()
 add_compile_definitions(BOOST_ASIO_NO_DEPRECATED)
 
+# Paths in the objects (file names in assertion messages, debug information) are written relative
+# to the checkout and the build folder, so that builds of one commit in two folders give the
+# same bytes.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+                    -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
+
 if(HOV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
@@ -52,7 +58,9 @@ function(hov_link_program target)
   if(WIN32)
     # mingw keeps the stack protector's and the fortified functions' runtime in libssp, which
     # the driver links only when the flag is on the link line too.
-    target_link_options(${target} PRIVATE -static -fstack-protector-strong)
+    # No link time in the PE header: the same sources give the same program.
+    target_link_options(${target} PRIVATE -static -fstack-protector-strong
+                        -Wl,--no-insert-timestamp)
   elseif(HOV_STATIC AND NOT HOV_SANITIZE)
     # --gc-sections leaves out the sections that nothing refers to (whole tables of the static
     # libraries among them): fewer pointers to relocate and fewer pages to copy at each start.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages (and PowerShell) that a make target needs, when they are missing.
 # As root it installs them; otherwise it prints the exact command to run and fails.
-# Usage: scripts/deps.sh GROUP...   groups: build test field shells fuzz windows bench arm64
+# Usage: scripts/deps.sh GROUP...   groups: build test field shells fuzz windows bench arm64 release
 set -euo pipefail
 
 declare -A groups=(
@@ -17,6 +17,9 @@ declare -A groups=(
   # headers serve.
   [arm64]="g++-aarch64-linux-gnu libssl-dev:arm64 zlib1g-dev:arm64 libgtest-dev:arm64
            libgmock-dev:arm64 qemu-user-static"
+  # Manual pages checked and shown, the Debian package finished and checked, and the package
+  # installed into a throwaway root by the install test (with the shells of group shells).
+  [release]="mandoc lintian dpkg-dev fakeroot man-db groff-base gzip xz-utils tar zip unzip"
 )
 
 # Whether a package is installed for the architecture asked (name:arch), or else for this machine's

@@ -21,14 +21,14 @@ constexpr const char* kBanner =
     "╚═╝  ╚═╝ ╚════╝   ╚══╝  \n"
     "               ";
 
+}  // namespace
+
 // The tree is built by explicit calls in a fixed order, never by static initialisers spread
 // over several files.
 void buildTree() {
   initInstanceCmd();
   initRegisterCmd();
 }
-
-}  // namespace
 
 cmdline::CommandNode& rootCmd() {
   static cmdline::CommandNode root = [] {

@@ -23,37 +23,50 @@ struct ListedFlag {
   std::string defaultSuffix;
 };
 
+ListedFlag listed(const FlagSpec& flag) {
+  FlagDescription description = describeFlag(flag);
+  ListedFlag line;
+  line.left = description.shorthand
+                  ? std::string("  -") + description.shorthand + ", --" + description.name
+                  : "      --" + description.name;
+  if (!description.typeWord.empty()) line.left += " " + description.typeWord;
+  line.left += description.optionalValue;
+  line.help = std::move(description.help);
+  line.defaultSuffix = std::move(description.defaultSuffix);
+  return line;
+}
+
+}  // namespace
+
 // The type word is the first back-quoted word of the help text, or the kind's own word.
-ListedFlag describe(const FlagSpec& flag) {
-  ListedFlag listed;
-  listed.help = flag.help;
-  std::string typeWord;
+FlagDescription describeFlag(const FlagSpec& flag) {
+  FlagDescription described;
+  described.shorthand = flag.shorthand;
+  described.name = flag.name;
+  described.help = flag.help;
   std::size_t open = flag.help.find('`');
   std::size_t close = open == std::string::npos ? open : flag.help.find('`', open + 1);
   if (close != std::string::npos) {
-    typeWord = flag.help.substr(open + 1, close - open - 1);
-    listed.help = flag.help.substr(0, open) + typeWord + flag.help.substr(close + 1);
+    described.typeWord = flag.help.substr(open + 1, close - open - 1);
+    described.help = flag.help.substr(0, open) + described.typeWord + flag.help.substr(close + 1);
   } else if (flag.kind != FlagKind::Bool) {
-    typeWord = std::string(kindWord(flag.kind));
+    described.typeWord = std::string(kindWord(flag.kind));
   }
 
-  listed.left = flag.shorthand ? std::string("  -") + flag.shorthand + ", --" + flag.name
-                               : "      --" + flag.name;
-  if (!typeWord.empty()) listed.left += " " + typeWord;
   if (flag.noOptDefault) {
     const std::string& value = *flag.noOptDefault;
     switch (flag.kind) {
       case FlagKind::Bool:
-        if (value != "true") listed.left += "[=" + value + "]";
+        if (value != "true") described.optionalValue = "[=" + value + "]";
         break;
       case FlagKind::Count:
-        if (value != "+1") listed.left += "[=" + value + "]";
+        if (value != "+1") described.optionalValue = "[=" + value + "]";
         break;
       case FlagKind::String:
-        listed.left += "[=\"" + value + "\"]";
+        described.optionalValue = "[=\"" + value + "\"]";
         break;
       case FlagKind::Ip:
-        listed.left += "[=" + value + "]";
+        described.optionalValue = "[=" + value + "]";
         break;
     }
   }
@@ -61,12 +74,10 @@ ListedFlag describe(const FlagSpec& flag) {
   if (flag.defaultText != zeroText(flag.kind)) {
     std::string shown =
         flag.kind == FlagKind::String ? text::quote(flag.defaultText) : flag.defaultText;
-    listed.defaultSuffix = " (default " + shown + ")";
+    described.defaultSuffix = " (default " + shown + ")";
   }
-  return listed;
+  return described;
 }
-
-}  // namespace
 
 void ensureHelpFlag(CommandNode& command) {
   if (command.findFlag("help")) return;
@@ -97,7 +108,7 @@ std::string flagListing(const std::vector<FlagSpec>& flags) {
   std::vector<ListedFlag> lines;
   std::size_t longest = 0;
   for (const FlagSpec* flag : ordered) {
-    lines.push_back(describe(*flag));
+    lines.push_back(listed(*flag));
     longest = std::max(longest, lines.back().left.size());
   }
 
@@ -116,18 +127,25 @@ std::string flagListing(const std::vector<FlagSpec>& flags) {
   return listing;
 }
 
+std::vector<std::string> usageLines(CommandNode& command) {
+  std::vector<std::string> lines;
+  if (command.runnable()) {
+    std::string line;
+    if (command.parent) line += command.parent->path() + " ";
+    line += command.use;
+    if (!command.flags.empty() && !command.flagsOffUseLine &&
+        command.use.find("[flags]") == std::string::npos)
+      line += " [flags]";
+    lines.push_back(std::move(line));
+  }
+  if (hasAvailableChild(command)) lines.push_back(command.path() + " [command]");
+  return lines;
+}
+
 std::string usageBlock(CommandNode& command) {
   const bool listsCommands = hasAvailableChild(command);
   std::string usage = "Usage:";
-  if (command.runnable()) {
-    usage += "\n  ";
-    if (command.parent) usage += command.parent->path() + " ";
-    usage += command.use;
-    if (!command.flags.empty() && !command.flagsOffUseLine &&
-        command.use.find("[flags]") == std::string::npos)
-      usage += " [flags]";
-  }
-  if (listsCommands) usage += "\n  " + command.path() + " [command]";
+  for (const std::string& line : usageLines(command)) usage += "\n  " + line;
   if (!command.aliases.empty()) {
     usage += "\n\nAliases:\n  " + std::string(command.name());
     for (const std::string& alias : command.aliases) usage += ", " + alias;

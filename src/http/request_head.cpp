@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#ifndef HOV_VERSION
-#error "HOV_VERSION must name the program's version"
-#endif
+#include "hov_version.h"
 
 namespace http {
 

@@ -41,6 +41,9 @@ tables=(
   '^(RequestBytes|Replies|Transport|Redirects|Errors|Addresses|Proxy)\.'   # tests/e2e
   '^(HostileReplies|CutOff|Streams|Secrets)\.'           # tests/hostile
 )
+echo "== arm64 under QEMU: the completion scripts its packages take from the host build"
+bash "$here/../install/same_scripts.sh" "$host_build" "$HOV_BINARY" || status=1
+
 # shellcheck disable=SC2034
 left_out=()
 echo "== arm64 under QEMU: the front-end, completion, registration and hostile tables"

@@ -98,6 +98,10 @@ windows_wording=(
   # Windows and Linux report the reset; the cause then says "unexpected EOF".
   '^CutOff\.'
 )
+echo "== hov.exe under Wine: the completion scripts its zip takes from the Linux build"
+HOV_BINARY=$here/hov_under_wine.sh bash "$here/../install/same_scripts.sh" "$linux_build" \
+  "$here/hov_under_wine.sh" || status=1
+
 echo "== hov.exe under Wine: the front-end, completion and registration tables"
 run_selected_tables "$linux_build" 'wine|shell' "$jobs" tables windows_wording || status=1
 exit "$status"

@@ -1,0 +1,41 @@
+# Where each file of a release goes, for every way hov is installed: `make install` and the
+# tarball (layout tree), the Debian package (layout deb) and the Windows zip (layout zip).
+#
+#   hov_install_rules(LAYOUT tree|deb|zip PROGRAM path|TARGET target SHARE_DIR folder)
+#
+# SHARE_DIR is the host build's share/ folder: man/man1/*.1.gz and completions/<shell>/<file>.
+# PROGRAM is a built program file; TARGET the program's target, which `cmake --install --strip`
+# strips. Paths in the tree and deb layouts are relative to the
+# installation prefix, so `make install DESTDIR=d` and the unpacked tarball have the same tree.
+
+function(hov_install_rules)
+  cmake_parse_arguments(R "" "LAYOUT;PROGRAM;TARGET;SHARE_DIR" "" ${ARGN})
+  set(top ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/..)
+  set(completions ${R_SHARE_DIR}/completions)
+
+  if(R_LAYOUT STREQUAL "zip")
+    # Everything beside the program; the README says how to load the script from the profile.
+    install(PROGRAMS ${R_PROGRAM} DESTINATION .)
+    install(FILES ${completions}/powershell/hov.ps1 DESTINATION .)
+    install(FILES ${top}/packaging/windows/README.txt ${top}/LICENSE DESTINATION .)
+    return()
+  endif()
+
+  if(R_TARGET)
+    install(TARGETS ${R_TARGET} RUNTIME DESTINATION bin)
+  else()
+    install(PROGRAMS ${R_PROGRAM} DESTINATION bin)
+  endif()
+  install(DIRECTORY ${R_SHARE_DIR}/man/man1/ DESTINATION share/man/man1
+          FILES_MATCHING PATTERN "*.1.gz")
+  # Where each shell loads completion files with no setup by the user. Debian's zsh reads
+  # vendor-completions; elsewhere zsh looks in site-functions under its prefix.
+  install(FILES ${completions}/bash/hov DESTINATION share/bash-completion/completions)
+  install(FILES ${completions}/fish/hov.fish DESTINATION share/fish/vendor_completions.d)
+  if(R_LAYOUT STREQUAL "deb")
+    install(FILES ${completions}/zsh/_hov DESTINATION share/zsh/vendor-completions)
+  else()
+    install(FILES ${completions}/zsh/_hov DESTINATION share/zsh/site-functions)
+    install(FILES ${top}/LICENSE ${top}/README.md ${top}/CHANGELOG.md DESTINATION share/doc/hov)
+  endif()
+endfunction()

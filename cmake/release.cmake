@@ -1,0 +1,64 @@
+# What a release of the program is made of besides the program: the manual pages and the
+# completion scripts, the install rules, and the description of this build that the packaging
+# (packaging/CMakeLists.txt) reads. Included by the top-level CMakeLists.txt.
+
+# The time every release artifact carries: SOURCE_DATE_EPOCH when set, else the last commit's.
+if(NOT DEFINED HOV_SOURCE_DATE_EPOCH)
+  if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(epoch $ENV{SOURCE_DATE_EPOCH})
+  else()
+    execute_process(COMMAND git log -1 --format=%ct WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                    OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  if(NOT epoch MATCHES "^[0-9]+$")
+    set(epoch 0)
+  endif()
+  set(HOV_SOURCE_DATE_EPOCH ${epoch} CACHE STRING "Time of the release artifacts (seconds)")
+endif()
+
+# The pages and the scripts are the same for every target: the host build writes them by running
+# its own tools and program; a cross build's packages take them from the host build.
+if(NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
+  add_subdirectory(tools/manpages)
+
+  # The completion scripts as the program writes them, under the names each shell looks for.
+  set(HOV_COMPLETION_DIR ${PROJECT_BINARY_DIR}/share/completions)
+  set(scripts)
+  foreach(entry bash=hov zsh=_hov fish=hov.fish powershell=hov.ps1)
+    string(REPLACE "=" ";" pair ${entry})
+    list(GET pair 0 shell)
+    list(GET pair 1 file)
+    add_custom_command(
+      OUTPUT ${HOV_COMPLETION_DIR}/${shell}/${file}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${HOV_COMPLETION_DIR}/${shell}
+      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:hov> "-DARGUMENTS=completion;${shell}"
+              -DOUTPUT=${HOV_COMPLETION_DIR}/${shell}/${file}
+              -P ${PROJECT_SOURCE_DIR}/cmake/program_output.cmake
+      DEPENDS hov ${PROJECT_SOURCE_DIR}/cmake/program_output.cmake
+      COMMENT "Writing the ${shell} completion script"
+      VERBATIM)
+    list(APPEND scripts ${HOV_COMPLETION_DIR}/${shell}/${file})
+  endforeach()
+  add_custom_target(completion_scripts ALL DEPENDS ${scripts})
+
+  include(${PROJECT_SOURCE_DIR}/cmake/install_rules.cmake)
+  hov_install_rules(LAYOUT tree TARGET hov SHARE_DIR ${PROJECT_BINARY_DIR}/share)
+endif()
+
+# This build as the packaging sees it: which program, for which system and processor, built by
+# which compiler (whose libraries went into the program), stripped by which tool.
+if(WIN32)
+  set(system windows)
+else()
+  set(system linux)
+endif()
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/release.cmake CONTENT
+"# Written by cmake/release.cmake: this build as packaging/CMakeLists.txt reads it.
+set(HOV_VERSION ${PROJECT_VERSION})
+set(HOV_SYSTEM ${system})
+set(HOV_PROCESSOR ${CMAKE_SYSTEM_PROCESSOR})
+set(HOV_PROGRAM $<TARGET_FILE:hov>)
+set(HOV_CXX_COMPILER ${CMAKE_CXX_COMPILER})
+set(HOV_STRIP ${CMAKE_STRIP})
+set(HOV_SOURCE_DATE_EPOCH ${HOV_SOURCE_DATE_EPOCH})
+")

@@ -1,0 +1,11 @@
+# cmake -DDIST=folder -P checksums.cmake: SHA256SUMS over every other file of the folder, in
+# name order, in the form `sha256sum -c` reads.
+file(GLOB files RELATIVE ${DIST} ${DIST}/*)
+list(REMOVE_ITEM files SHA256SUMS)
+list(SORT files)
+set(text "")
+foreach(file ${files})
+  file(SHA256 ${DIST}/${file} digest)
+  string(APPEND text "${digest}  ${file}\n")
+endforeach()
+file(WRITE ${DIST}/SHA256SUMS "${text}")

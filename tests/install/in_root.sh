@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Inside a private mount namespace: overlays / with a throwaway layer, installs the Debian
+# package there with dpkg, and checks what a user gets, with no setup of their own:
+#   hov --help; `hov <Tab><Tab>` in a fresh interactive bash with bash-completion switched on as
+#   Debian's /etc/bash.bashrc switches it on; `hov <Tab>` in zsh after compinit; fish's
+#   completion of `hov `; `man hov-instance-register`; and `dpkg -r hov` taking every file away.
+# Nothing reaches the machine's own /: every write lands in a tmpfs that ends with the namespace.
+# Usage: in_root.sh LAYERS_DIR PACKAGE.deb complete_in_pty.py
+set -euo pipefail
+
+layers=$1 deb=$2 driver=$3
+mkdir -p "$layers"
+mount -t tmpfs tmpfs "$layers"
+mkdir -p "$layers/upper" "$layers/work" "$layers/root"
+mount -t overlay overlay -o "lowerdir=/,upperdir=$layers/upper,workdir=$layers/work" "$layers/root"
+root=$layers/root
+mount --rbind /dev "$root/dev"
+mount -t proc proc "$root/proc"
+mount -t tmpfs tmpfs "$root/tmp"
+cp "$deb" "$root/tmp/hov.deb"
+cp "$driver" "$root/tmp/complete_in_pty.py"
+
+# A clean environment, as a new login would have it; HOME is empty: no setup by the user.
+in_root() {
+  env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/tmp/home \
+    LANG=C.UTF-8 TERM=xterm "$(PATH=$PATH:/usr/sbin:/sbin command -v chroot)" "$root" "$@"
+}
+mkdir -p "$root/tmp/home"
+
+status=0
+check() {  # check DESCRIPTION COMMAND...: runs the command, reports ok or FAILED with its output
+  local description=$1 output
+  shift
+  if output=$("$@" 2>&1); then
+    echo "ok: $description"
+  else
+    echo "FAILED: $description"
+    printf '%s\n' "$output" | sed 's/^/    /'
+    status=1
+  fi
+}
+
+# The root is the machine's own system: the package must not be there already, or the test
+# would prove nothing.
+if in_root dpkg -s hov >/dev/null 2>&1; then
+  echo "FAILED: hov is installed on this machine already; the throwaway root cannot show a fresh install"
+  exit 1
+fi
+# man-db's trigger would rebuild the whole manual database; not needed to read one page.
+rm -f "$root/var/lib/man-db/auto-update"
+check "dpkg -i installs the package" in_root dpkg -i /tmp/hov.deb
+
+check "hov --help runs" in_root sh -c 'hov --help | grep -q "^Usage:"'
+
+# Debian ships the lines that switch bash-completion on in /etc/bash.bashrc commented out; the
+# administrator removes the comment marks. Do exactly that in the throwaway root.
+sed -i '/^#if ! shopt -oq posix; then/,/^#fi/ s/^#//' "$root/etc/bash.bashrc"
+grep -q '^  if \[ -f /usr/share/bash-completion/bash_completion \]; then' "$root/etc/bash.bashrc" ||
+  { echo "FAILED: /etc/bash.bashrc has no bash-completion block to switch on"; status=1; }
+
+words=(completion help instance)
+check "bash completes hov <Tab><Tab> to the commands" \
+  in_root python3 /tmp/complete_in_pty.py bash "${words[@]}"
+check "zsh completes hov <Tab> after compinit" \
+  in_root python3 /tmp/complete_in_pty.py zsh "${words[@]}"
+# shellcheck disable=SC2317  # called through check
+fish_answer() {
+  local answer
+  answer=$(in_root fish -c 'complete --do-complete "hov "') || return 1
+  for word in "${words[@]}"; do
+    grep -q "^$word"$'\t' <<<"$answer" || { printf 'fish answered:\n%s\n' "$answer"; return 1; }
+  done
+}
+check "fish completes hov <Tab> from its vendor completions" fish_answer
+
+check "man hov-instance-register shows the page" in_root sh -c \
+  'MANPAGER=cat MANWIDTH=80 man hov-instance-register | grep -Eq "hov-instance-register +- +Register an instance"'
+
+# Every file the package installed is gone after dpkg -r.
+installed=$(in_root dpkg -L hov)
+check "dpkg -r hov" in_root dpkg -r hov
+left=()
+while read -r path; do
+  [[ -n "$path" && ! -d "$root$path" && ( -e "$root$path" || -L "$root$path" ) ]] && left+=("$path")
+done <<<"$installed"
+if ((${#left[@]})); then
+  echo "FAILED: dpkg -r left ${left[*]}"; status=1
+elif (($(grep -c . <<<"$installed") < 10)); then
+  echo "FAILED: dpkg -L listed only: $installed"; status=1
+else
+  echo "ok: dpkg -r removed every file the package installed"
+fi
+exit "$status"
