@@ -49,8 +49,10 @@ def main():
     if pid == 0:
         os.execvp(argv[0], argv)
     try:
-        read_until(fd, lambda t: False, 1.0)  # the shell's start-up output, if any
-        for line in [f"PS1='{PROMPT}'"] + setup:
+        # Typed ahead: the terminal holds the lines until the shell reads them.
+        # The prompt is typed in two quoted pieces, so that the terminal's echo of the line is not
+        # taken for the prompt itself.
+        for line in [f"PS1='{PROMPT[:4]}''{PROMPT[4:]}'"] + setup:
             os.write(fd, (line + "\n").encode())
             seen = read_until(fd, lambda t: t.count(PROMPT) >= 1, 20)
             if PROMPT not in seen:
@@ -65,8 +67,6 @@ def main():
         print(f"{shell} listed: {' '.join(words)}")
         return 0
     finally:
-        os.write(fd, b"\x03exit\n")
-        read_until(fd, lambda t: False, 0.5)
         try:
             os.kill(pid, 9)
         except ProcessLookupError:
