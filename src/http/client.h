@@ -35,6 +35,9 @@ struct ClientOptions {
   std::function<std::optional<std::string>(const std::string& name)> environment;
   /// PEM certificates trusted besides the system's roots.
   std::string extraTrustedCertificates;
+  /// The TLS client program (hov-tls) started for https connections on Linux; empty: the one
+  /// installed with the program, beside it or in ../libexec/hov.
+  std::string tlsHelper;
 };
 
 class Client {

@@ -155,6 +155,7 @@ class TlsServer {
 ClientOptions options(const std::string& trusted, std::map<std::string, std::string> variables = {}) {
   ClientOptions result;
   result.extraTrustedCertificates = trusted;
+  result.tlsHelper = HOV_TLS_HELPER;
   result.environment = [variables = std::move(variables)](
                            const std::string& name) -> std::optional<std::string> {
     const auto found = variables.find(name);

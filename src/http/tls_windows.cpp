@@ -391,7 +391,7 @@ class SchannelTransport : public Transport {
 // trusts exactly what the system trusts.
 struct TlsConnector::Impl {};
 
-TlsConnector::TlsConnector(const std::string&, const Environment&)
+TlsConnector::TlsConnector(const ClientOptions&)
     : impl_(std::make_unique<Impl>()) {}
 
 TlsConnector::~TlsConnector() = default;
