@@ -90,11 +90,10 @@ std::unique_ptr<TlsStream> TlsClient::handshake(asio::io_context& io, tcp::socke
 
   bool done = false;
   boost::system::error_code failure;
-  stream->async_handshake(ssl::stream_base::client,
-                                      [&](const boost::system::error_code& ec) {
-                                        failure = ec;
-                                        done = true;
-                                      });
+  stream->async_handshake(ssl::stream_base::client, [&](const boost::system::error_code& ec) {
+    failure = ec;
+    done = true;
+  });
   io.restart();
   io.run_for(limit);
   if (!done) {
