@@ -54,7 +54,7 @@ struct Client::State {
   std::string idleKey;
 
   std::unique_ptr<TlsConnector> makeTlsConnector() const {
-    return std::make_unique<TlsConnector>(options.extraTrustedCertificates, options.environment);
+    return std::make_unique<TlsConnector>(options);
   }
   std::unique_ptr<Transport> openConnection(const Route& route, std::string& cause);
   std::unique_ptr<Transport> openTunnel(asio::ip::tcp::socket socket, const Route& route,

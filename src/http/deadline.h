@@ -1,9 +1,9 @@
 // The one time limit of the steps that run before a connection carries requests: connecting and
-// the TLS handshake. Later reads and writes have no limit of their own.
+// the TLS handshake (on Linux, hov-tls's handshake and hov's wait for its answer). Later reads and
+// writes have no limit of their own.
 #pragma once
 
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <boost/system/error_code.hpp>
 #include <chrono>
 #include <cstddef>
@@ -21,8 +21,8 @@ struct DeadlineOutcome {
 /// thread until the operation finishes or `deadline` passes. When the deadline passes first, the
 /// socket is closed, which ends the operation with an error, and `io` runs on until the
 /// cancelled operation has finished, so that nothing refers to the caller's state afterwards.
-template <class Start>
-DeadlineOutcome runBefore(boost::asio::io_context& io, boost::asio::ip::tcp::socket& socket,
+template <class Socket, class Start>
+DeadlineOutcome runBefore(boost::asio::io_context& io, Socket& socket,
                           std::chrono::steady_clock::time_point deadline, Start&& start) {
   DeadlineOutcome outcome;
   bool done = false;

@@ -1,6 +1,8 @@
 // TLS for https URLs (reached only through redirects). Each platform has its own
-// implementation file (tls_openssl.cpp, ...). Nothing of the TLS library is touched before the
-// first TlsConnector is made, which the client does only when an https URL is requested.
+// implementation file: on Linux the TLS client is a program of its own, hov-tls, started for
+// each https connection (tls_posix.cpp); Windows uses its platform TLS (tls_windows.cpp).
+// Nothing of TLS is touched before the first TlsConnector is made, which the client does only
+// when an https URL is requested.
 #pragma once
 
 #include <boost/asio/io_context.hpp>
@@ -10,17 +12,17 @@
 #include <string>
 #include <string_view>
 
+#include "http/client.h"
 #include "http/transport.h"
-#include "platform/environment.h"
 
 namespace http {
 
 class TlsConnector {
  public:
-  /// Trusts the system's roots, and the PEM certificates in `extraTrustedPem` (for tests).
-  /// Where a system keeps its roots may be set in the environment (SSL_CERT_FILE and
-  /// SSL_CERT_DIR on Linux).
-  TlsConnector(const std::string& extraTrustedPem, const platform::Environment& environment);
+  /// Trusts the system's roots, and the PEM certificates in options.extraTrustedCertificates
+  /// (for tests). Where a system keeps its roots may be set in options.environment
+  /// (SSL_CERT_FILE and SSL_CERT_DIR on Linux).
+  explicit TlsConnector(const ClientOptions& options);
   ~TlsConnector();
   TlsConnector(const TlsConnector&) = delete;
   TlsConnector& operator=(const TlsConnector&) = delete;
@@ -28,7 +30,8 @@ class TlsConnector {
   /// Runs the client handshake on the connected socket within `limit`, checking the server's
   /// certificate chain and that it names `host`. Returns nullptr with the cause on failure:
   /// "TLS handshake timeout", "TLS handshake failed: certificate verify failed (...)",
-  /// "TLS handshake failed: no trusted root certificates found (...)".
+  /// "TLS handshake failed: no trusted root certificates found (...)",
+  /// "TLS handshake failed: hov-tls not found beside the program" (Linux).
   std::unique_ptr<Transport> handshake(boost::asio::io_context& io,
                                        boost::asio::ip::tcp::socket socket, std::string_view host,
                                        std::chrono::steady_clock::duration limit,

@@ -373,7 +373,7 @@ class SchannelTransport : public Transport {
 // trusts exactly what the system trusts.
 struct TlsConnector::Impl {};
 
-TlsConnector::TlsConnector(const std::string&, const platform::Environment&)
+TlsConnector::TlsConnector(const ClientOptions&)
     : impl_(std::make_unique<Impl>()) {}
 
 TlsConnector::~TlsConnector() = default;

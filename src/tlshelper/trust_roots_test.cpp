@@ -1,4 +1,4 @@
-#include "http/trust_roots.h"
+#include "tlshelper/trust_roots.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "http/trust_roots.h"
+#include "tlshelper/trust_roots.h"
 
 namespace http {
 

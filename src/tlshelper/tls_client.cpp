@@ -1,3 +1,5 @@
+#include "tlshelper/tls_client.h"
+
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
@@ -7,13 +9,10 @@
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/ssl/error.hpp>
 #include <boost/asio/ssl/stream.hpp>
-#include <boost/asio/write.hpp>
 
 #include "http/address.h"
 #include "http/deadline.h"
-#include "http/tcp_transport.h"
-#include "http/tls.h"
-#include "http/trust_roots.h"
+#include "tlshelper/trust_roots.h"
 
 namespace http {
 
@@ -22,32 +21,6 @@ namespace ssl = boost::asio::ssl;
 using tcp = asio::ip::tcp;
 
 namespace {
-
-class TlsTransport : public Transport {
- public:
-  TlsTransport(tcp::socket socket, ssl::context& context) : stream_(std::move(socket), context) {}
-
-  std::size_t readSome(char* into, std::size_t size, boost::system::error_code& ec) override {
-    const std::size_t n = stream_.read_some(asio::buffer(into, size), ec);
-    // A peer that closes without a TLS close message ends the stream all the same; the
-    // framing of the reply tells whether anything is missing.
-    if (ec == ssl::error::stream_truncated) ec = asio::error::eof;
-    return n;
-  }
-
-  std::size_t writeAll(std::string_view bytes, boost::system::error_code& ec) override {
-    return asio::write(stream_, asio::buffer(bytes.data(), bytes.size()), ec);
-  }
-
-  bool idleConnectionBroken() override {
-    return SSL_pending(stream_.native_handle()) > 0 || idleSocketBroken(stream_.next_layer());
-  }
-
-  ssl::stream<tcp::socket>& stream() { return stream_; }
-
- private:
-  ssl::stream<tcp::socket> stream_;
-};
 
 std::string handshakeFailure(const boost::system::error_code& ec, SSL* session) {
   if (ec == asio::error::eof || ec == ssl::error::stream_truncated)
@@ -83,40 +56,31 @@ bool trustSystemRoots(ssl::context& context, const platform::Environment& enviro
 
 }  // namespace
 
-struct TlsConnector::Impl {
-  ssl::context context{ssl::context::tls_client};
-  bool rootsFound = false;
-};
-
-TlsConnector::TlsConnector(const std::string& extraTrustedPem,
-                           const platform::Environment& environment)
-    : impl_(std::make_unique<Impl>()) {
-  ssl::context& context = impl_->context;
-  impl_->rootsFound = trustSystemRoots(context, environment);
+TlsClient::TlsClient(const std::string& extraTrustedPem,
+                     const platform::Environment& environment) {
+  rootsFound_ = trustSystemRoots(context_, environment);
   boost::system::error_code failed;
   if (!extraTrustedPem.empty()) {
-    context.add_certificate_authority(asio::buffer(extraTrustedPem), failed);
-    if (!failed) impl_->rootsFound = true;
+    context_.add_certificate_authority(asio::buffer(extraTrustedPem), failed);
+    if (!failed) rootsFound_ = true;
   }
   boost::system::error_code ignored;
-  context.set_verify_mode(ssl::verify_peer, ignored);
-  SSL_CTX_set_min_proto_version(context.native_handle(), TLS1_2_VERSION);
+  context_.set_verify_mode(ssl::verify_peer, ignored);
+  SSL_CTX_set_min_proto_version(context_.native_handle(), TLS1_2_VERSION);
 }
 
-TlsConnector::~TlsConnector() = default;
-
-std::unique_ptr<Transport> TlsConnector::handshake(asio::io_context& io, tcp::socket socket,
-                                                   std::string_view host,
-                                                   std::chrono::steady_clock::duration limit,
-                                                   std::string& cause) {
+std::unique_ptr<TlsStream> TlsClient::handshake(asio::io_context& io, tcp::socket socket,
+                                                std::string_view host,
+                                                std::chrono::steady_clock::duration limit,
+                                                std::string& cause) {
   // Without a trusted root no certificate can be verified: say so rather than blame the server.
-  if (!impl_->rootsFound) {
+  if (!rootsFound_) {
     cause = "TLS handshake failed: no trusted root certificates found (set SSL_CERT_FILE or "
             "SSL_CERT_DIR)";
     return nullptr;
   }
-  auto transport = std::make_unique<TlsTransport>(std::move(socket), impl_->context);
-  SSL* session = transport->stream().native_handle();
+  auto stream = std::make_unique<TlsStream>(std::move(socket), context_);
+  SSL* session = stream->native_handle();
   const std::string name(host);
   if (!hostAddress(name)) {
     SSL_set_tlsext_host_name(session, name.c_str());  // server name indication
@@ -125,9 +89,9 @@ std::unique_ptr<Transport> TlsConnector::handshake(asio::io_context& io, tcp::so
     X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(session), name.c_str());
   }
 
-  const DeadlineOutcome outcome = runBefore(
-      io, transport->stream().next_layer(), std::chrono::steady_clock::now() + limit,
-      [&](auto handler) { transport->stream().async_handshake(ssl::stream_base::client, handler); });
+  const DeadlineOutcome outcome =
+      runBefore(io, stream->next_layer(), std::chrono::steady_clock::now() + limit,
+                [&](auto handler) { stream->async_handshake(ssl::stream_base::client, handler); });
   if (outcome.timedOut) {
     cause = "TLS handshake timeout";
     return nullptr;
@@ -136,7 +100,7 @@ std::unique_ptr<Transport> TlsConnector::handshake(asio::io_context& io, tcp::so
     cause = handshakeFailure(outcome.error, session);
     return nullptr;
   }
-  return transport;
+  return stream;
 }
 
 }  // namespace http
