@@ -62,7 +62,9 @@ if (cd "$scratch" && "$top/bin/hov" --help | grep -q '^Usage:'); then
 else
   echo "FAILED: $top/bin/hov --help"; status=1
 fi
-if "$top/libexec/hov/hov-tls" 2>&1 | grep -q '^hov-tls: the TLS client of hov'; then
+# Started by hand, hov-tls says what it is and fails.
+helper_says=$("$top/libexec/hov/hov-tls" 2>&1 || true)
+if [[ "$helper_says" == "hov-tls: the TLS client of hov"* ]]; then
   echo "ok: $(basename "$top")/libexec/hov/hov-tls is where hov looks for it"
 else
   echo "FAILED: $top/libexec/hov/hov-tls"; status=1
