@@ -16,7 +16,9 @@ std::optional<std::string> environmentVariable(const char* name);
 using Environment = std::function<std::optional<std::string>(const std::string& name)>;
 
 /// The process environment, read by environmentVariable.
-Environment processEnvironment();
+inline Environment processEnvironment() {
+  return [](const std::string& name) { return environmentVariable(name.c_str()); };
+}
 
 /// Appends the bytes to the file at the UTF-8 path, creating it with permission bits 0644
 /// (before the umask) when it is missing. Returns false when the file cannot be opened or

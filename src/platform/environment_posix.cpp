@@ -13,10 +13,6 @@ std::optional<std::string> environmentVariable(const char* name) {
   return std::string(value);
 }
 
-Environment processEnvironment() {
-  return [](const std::string& name) { return environmentVariable(name.c_str()); };
-}
-
 bool appendToFile(const std::string& path, std::string_view bytes) {
   int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return false;

@@ -15,10 +15,6 @@ std::optional<std::string> environmentVariable(const char* name) {
   return narrow(value);
 }
 
-Environment processEnvironment() {
-  return [](const std::string& name) { return environmentVariable(name.c_str()); };
-}
-
 bool appendToFile(const std::string& path, std::string_view bytes) {
   HANDLE file = ::CreateFileW(widen(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
