@@ -18,15 +18,15 @@
 #include <vector>
 
 #include "capture.h"
-#include "cmdline/command.h"
-#include "cmdline/ip_value.h"
-#include "cmdline/run.h"
-#include "cmdline/test_tree.h"
+#include "cli/command.h"
+#include "cli/ip_value.h"
+#include "cli/run.h"
+#include "cli/test_tree.h"
 #include "nul_split.h"
 
 namespace {
 
-using cmdline::CommandNode;
+using cli::CommandNode;
 
 constexpr const char* kRequired[] = {"hostname", "controller", "tool", "copies", "freq"};
 
@@ -38,18 +38,18 @@ struct Recording {
 
 Recording recording;
 
-cmdline::Error recordRegistration(CommandNode& command, const std::vector<std::string>& positional) {
+cli::Error recordRegistration(CommandNode& command, const std::vector<std::string>& positional) {
   for (const char* name : kRequired) {
-    const cmdline::FlagSpec* flag = command.findFlag(name);
+    const cli::FlagSpec* flag = command.findFlag(name);
     if (flag == nullptr || !flag->changed)
       fuzz::fail(std::string("the action ran without the required flag ") + name);
   }
-  const auto [controller, ipError] = cmdline::getIp(command, "controller");
+  const auto [controller, ipError] = cli::getIp(command, "controller");
   if (controller.has_value() == ipError.has_value())
     fuzz::fail("the address getter's error does not match whether an address is held");
-  if (controller && cmdline::parseIp(cmdline::formatIp(*controller)) != controller)
+  if (controller && cli::parseIp(cli::formatIp(*controller)) != controller)
     fuzz::fail("the controller address does not survive its own text form");
-  const auto [copies, countError] = cmdline::getCount(command, "copies");
+  const auto [copies, countError] = cli::getCount(command, "copies");
   if (countError || command.findFlag("copies")->valueText() != std::to_string(copies))
     fuzz::fail("the count getter disagrees with the flag's text form");
 
@@ -62,7 +62,7 @@ cmdline::Error recordRegistration(CommandNode& command, const std::vector<std::s
 // root, instance and register with the program's five flags, built afresh for every run, with
 // the recorder as register's action.
 struct Tree {
-  cmdline::testing::TestTree shape;
+  cli::testing::TestTree shape;
   CommandNode& root = shape.root;
 
   Tree() { shape.leaf.action = recordRegistration; }
@@ -74,14 +74,14 @@ struct Tree {
     const std::vector<CommandNode*> children = root.children;
     for (CommandNode* child : children) {
       if (child == &shape.group) continue;
-      cmdline::removeChild(root, *child);
+      cli::removeChild(root, *child);
       resetFlags(*child);
     }
   }
 
   static void resetFlags(CommandNode& command) {
-    std::erase_if(command.flags, [](const cmdline::FlagSpec& flag) { return flag.name == "help"; });
-    for (cmdline::FlagSpec& flag : command.flags) {
+    std::erase_if(command.flags, [](const cli::FlagSpec& flag) { return flag.name == "help"; });
+    for (cli::FlagSpec& flag : command.flags) {
       flag.changed = false;
       flag.text = flag.defaultText;
       flag.ip.reset();
@@ -93,7 +93,7 @@ struct Tree {
 };
 
 struct Outcome {
-  cmdline::Error error;
+  cli::Error error;
   fuzz::Captured streams;
   Recording recording;
 };
@@ -103,7 +103,7 @@ Outcome runOnce(const std::vector<std::string>& words) {
   recording = {};
   {
     Tree tree;
-    outcome.streams = fuzz::captureStreams([&] { outcome.error = cmdline::run(tree.root, words); });
+    outcome.streams = fuzz::captureStreams([&] { outcome.error = cli::run(tree.root, words); });
   }
   outcome.recording = recording;
   return outcome;

@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "cmdline/ip_value.h"
-#include "cmdline/number_value.h"
+#include "cli/ip_value.h"
+#include "cli/number_value.h"
 #include "text/quote.h"
 #include "reference_readers.h"
 
@@ -30,20 +30,20 @@ namespace {
 }
 
 void checkAddressText(std::string_view text) {
-  const std::optional<cmdline::IpAddress> read = cmdline::parseIp(text);
+  const std::optional<cli::IpAddress> read = cli::parseIp(text);
   if (read != fuzz::referenceParseIp(text)) fail("parseIp disagrees with the reference reader", text);
 }
 
-void checkAddress(const cmdline::IpAddress& address, std::string_view input) {
-  const std::string text = cmdline::formatIp(address);
+void checkAddress(const cli::IpAddress& address, std::string_view input) {
+  const std::string text = cli::formatIp(address);
   if (text != fuzz::referenceFormatIp(address))
     fail("formatIp wrote " + text + ", the reference " + fuzz::referenceFormatIp(address), input);
-  if (cmdline::parseIp(text) != address) fail("parseIp(formatIp(x)) is not x for " + text, input);
+  if (cli::parseIp(text) != address) fail("parseIp(formatIp(x)) is not x for " + text, input);
 }
 
 void checkInteger(std::string_view text) {
   std::int64_t value = 0;
-  const cmdline::Error error = cmdline::parseInt64(text, value);
+  const cli::Error error = cli::parseInt64(text, value);
   const fuzz::ReferenceInteger expected = fuzz::referenceParseInt(text);
   const std::string prefix = "parseInt: parsing " + text::quote(text) + ": ";
   switch (expected.result) {
@@ -65,7 +65,7 @@ void checkInteger(std::string_view text) {
 
 void checkCountText(std::int64_t count, std::string_view input) {
   std::int64_t back = 0;
-  const cmdline::Error error = cmdline::parseInt64(std::to_string(count), back);
+  const cli::Error error = cli::parseInt64(std::to_string(count), back);
   if (error || back != count) fail("the decimal text of " + std::to_string(count) + " does not read back", input);
 }
 
@@ -78,7 +78,7 @@ void checkBool(std::string_view text) {
   for (std::string_view word : kFalse)
     if (text == word) expected = false;
   bool value = false;
-  const cmdline::Error error = cmdline::parseBool(text, value);
+  const cli::Error error = cli::parseBool(text, value);
   if (expected.has_value() == error.has_value() || (expected && value != *expected))
     fail("parseBool disagrees with its word list", text);
 }
@@ -88,9 +88,9 @@ void checkBool(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   checkAddressText(text);
-  if (const std::optional<cmdline::IpAddress> read = cmdline::parseIp(text)) checkAddress(*read, text);
+  if (const std::optional<cli::IpAddress> read = cli::parseIp(text)) checkAddress(*read, text);
   if (size >= 16) {
-    cmdline::IpAddress address{};
+    cli::IpAddress address{};
     std::memcpy(address.data(), data, 16);
     checkAddress(address, text);
   }

@@ -61,8 +61,8 @@ if ((${#wanted[@]})); then
   echo "Installing: ${wanted[*]}"
   export DEBIAN_FRONTEND=noninteractive
   for arch in "${foreign[@]}"; do dpkg --add-architecture "$arch"; done
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${wanted[@]}" >/dev/null
+  apt-get update -qq -o DPkg::Lock::Timeout=900
+  apt-get install -y -qq -o DPkg::Lock::Timeout=900 --no-install-recommends "${wanted[@]}" >/dev/null
 fi
 
 # PowerShell for the completion tests, as the .NET global tool.

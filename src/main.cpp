@@ -1,3 +1,3 @@
-#include "cmd/root.h"
+#include "commands/root.h"
 
-int main(int argc, char** argv) { return cmd::Execute(argc, argv); }
+int main(int argc, char** argv) { return commands::Execute(argc, argv); }

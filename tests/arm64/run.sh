@@ -27,7 +27,7 @@ ctest --test-dir "$arm_build" --no-tests=error -j "$jobs" --output-on-failure ||
 
 echo "== arm64: hardening of the program and of its TLS client"
 bash "$here/../hostile/check_hardening.sh" "$arm_build/hov" \
-  "$arm_build/src/cmdline/libhov_cmdline.a" "$arm_build/src/http/libhov_http.a" || status=1
+  "$arm_build/src/cli/libhov_cli.a" "$arm_build/src/http/libhov_http.a" || status=1
 bash "$here/../hostile/check_hardening.sh" "$arm_build/hov-tls" \
   "$arm_build/src/tlshelper/libhov_tls_client.a" || status=1
 

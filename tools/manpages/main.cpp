@@ -5,9 +5,9 @@
 #include <fstream>
 #include <string>
 
-#include "cmd/root.h"
-#include "cmdline/completion/completion.h"
-#include "cmdline/help_command.h"
+#include "commands/root.h"
+#include "cli/completion/completion.h"
+#include "cli/help_command.h"
 #include "hov_version.h"
 #include "man_page.h"
 
@@ -20,14 +20,14 @@ int main(int argc, char** argv) {
 
   // The tree as a run of the program has it: its own commands, then the layer's help and
   // completion commands.
-  cmdline::CommandNode& root = cmd::rootCmd();
-  cmd::buildTree();
-  cmdline::addHelpCommand(root);
-  cmdline::addCompletionCommand(root);
+  cli::CommandNode& root = commands::rootCmd();
+  commands::buildTree();
+  cli::addHelpCommand(root);
+  cli::addCompletionCommand(root);
 
   const manpages::PageHeading heading{
       argv[2], "hov " HOV_VERSION, "register server instances with a backup and recovery controller"};
-  for (cmdline::CommandNode* command : manpages::documentedCommands(root)) {
+  for (cli::CommandNode* command : manpages::documentedCommands(root)) {
     const std::string path = outputDir + "/" + manpages::pageName(*command) + ".1";
     std::ofstream out(path, std::ios::binary);
     out << manpages::manPage(*command, heading);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "cmdline/help.h"
+#include "cli/help.h"
 #include "description.h"
 #include "page_notes.h"
 #include "roff.h"
@@ -12,11 +12,11 @@ namespace manpages {
 
 namespace {
 
-void collect(cmdline::CommandNode& command, std::vector<cmdline::CommandNode*>& into) {
+void collect(cli::CommandNode& command, std::vector<cli::CommandNode*>& into) {
   if (command.hidden) return;
-  cmdline::ensureHelpFlag(command);
+  cli::ensureHelpFlag(command);
   into.push_back(&command);
-  for (cmdline::CommandNode* child : cmdline::sortedChildren(command)) collect(*child, into);
+  for (cli::CommandNode* child : cli::sortedChildren(command)) collect(*child, into);
 }
 
 std::string upper(std::string text) {
@@ -26,18 +26,18 @@ std::string upper(std::string text) {
 
 std::string quoted(const std::string& argument) { return "\"" + escape(argument) + "\""; }
 
-std::string name(cmdline::CommandNode& command, const PageHeading& heading) {
+std::string name(cli::CommandNode& command, const PageHeading& heading) {
   const std::string& summary =
       command.shortDescription.empty() ? heading.summary : command.shortDescription;
   return ".SH NAME\n" + filledLines(pageName(command) + " - " + summary);
 }
 
 // Each usage line with the command path in bold and the rest in roman.
-std::string synopsis(cmdline::CommandNode& command) {
+std::string synopsis(cli::CommandNode& command) {
   std::string out = ".SH SYNOPSIS\n";
   const std::string path = command.path();
   bool first = true;
-  for (const std::string& line : cmdline::usageLines(command)) {
+  for (const std::string& line : cli::usageLines(command)) {
     if (!first) out += ".br\n";
     first = false;
     std::string rest = line.rfind(path, 0) == 0 ? line.substr(path.size()) : line;
@@ -48,7 +48,7 @@ std::string synopsis(cmdline::CommandNode& command) {
   return out;
 }
 
-std::string description(cmdline::CommandNode& command) {
+std::string description(cli::CommandNode& command) {
   const std::string& text =
       command.longDescription.empty() ? command.shortDescription : command.longDescription;
   if (text.empty()) return {};
@@ -56,16 +56,16 @@ std::string description(cmdline::CommandNode& command) {
 }
 
 // As in the help listing: by long name, each with its shorthand, value kind and default.
-std::string options(const cmdline::CommandNode& command) {
+std::string options(const cli::CommandNode& command) {
   if (command.flags.empty()) return {};
-  std::vector<const cmdline::FlagSpec*> ordered;
-  for (const cmdline::FlagSpec& flag : command.flags) ordered.push_back(&flag);
+  std::vector<const cli::FlagSpec*> ordered;
+  for (const cli::FlagSpec& flag : command.flags) ordered.push_back(&flag);
   std::sort(ordered.begin(), ordered.end(),
             [](const auto* a, const auto* b) { return a->name < b->name; });
 
   std::string out = ".SH OPTIONS\n";
-  for (const cmdline::FlagSpec* flag : ordered) {
-    const cmdline::FlagDescription described = cmdline::describeFlag(*flag);
+  for (const cli::FlagSpec* flag : ordered) {
+    const cli::FlagDescription described = cli::describeFlag(*flag);
     out += ".TP\n";
     if (described.shorthand)
       out += "\\fB\\-" + escape(std::string(1, described.shorthand)) + "\\fR, ";
@@ -91,10 +91,10 @@ std::string entries(const std::string& heading, const std::vector<Entry>& list) 
 }
 
 // The parent and the documented subcommands.
-std::string seeAlso(cmdline::CommandNode& command) {
+std::string seeAlso(cli::CommandNode& command) {
   std::vector<std::string> pages;
   if (command.parent) pages.push_back(pageName(*command.parent));
-  for (cmdline::CommandNode* child : cmdline::sortedChildren(command)) {
+  for (cli::CommandNode* child : cli::sortedChildren(command)) {
     if (!child->hidden) pages.push_back(pageName(*child));
   }
   if (pages.empty()) return {};
@@ -107,19 +107,19 @@ std::string seeAlso(cmdline::CommandNode& command) {
 
 }  // namespace
 
-std::vector<cmdline::CommandNode*> documentedCommands(cmdline::CommandNode& root) {
-  std::vector<cmdline::CommandNode*> commands;
+std::vector<cli::CommandNode*> documentedCommands(cli::CommandNode& root) {
+  std::vector<cli::CommandNode*> commands;
   collect(root, commands);
   return commands;
 }
 
-std::string pageName(const cmdline::CommandNode& command) {
+std::string pageName(const cli::CommandNode& command) {
   std::string path = command.path();
   std::replace(path.begin(), path.end(), ' ', '-');
   return path;
 }
 
-std::string manPage(cmdline::CommandNode& command, const PageHeading& heading) {
+std::string manPage(cli::CommandNode& command, const PageHeading& heading) {
   // The date stays as written: mandoc reads it only in its plain YYYY-MM-DD form.
   std::string page = ".TH " + quoted(upper(pageName(command))) + " 1 \"" + heading.date + "\"" +
                      " " + quoted(heading.source) + " \"User Commands\"\n";

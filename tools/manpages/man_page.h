@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cmdline/command.h"
+#include "cli/command.h"
 
 namespace manpages {
 
@@ -16,13 +16,13 @@ struct PageHeading {
 
 /// The commands that get a page: the root and every command below it that is not hidden, in
 /// path order. Gives each the help flag that its help listing shows.
-std::vector<cmdline::CommandNode*> documentedCommands(cmdline::CommandNode& root);
+std::vector<cli::CommandNode*> documentedCommands(cli::CommandNode& root);
 
 /// "hov-instance-register": the command path with its words joined by hyphens.
-std::string pageName(const cmdline::CommandNode& command);
+std::string pageName(const cli::CommandNode& command);
 
 /// The page in man(7) roff: NAME, SYNOPSIS, DESCRIPTION, OPTIONS, ENVIRONMENT (where variables
 /// act), EXIT STATUS and SEE ALSO.
-std::string manPage(cmdline::CommandNode& command, const PageHeading& heading);
+std::string manPage(cli::CommandNode& command, const PageHeading& heading);
 
 }  // namespace manpages

@@ -4,21 +4,21 @@
 
 #include <algorithm>
 
-#include "cmd/root.h"
-#include "cmdline/completion/completion.h"
-#include "cmdline/help.h"
-#include "cmdline/help_command.h"
+#include "commands/root.h"
+#include "cli/completion/completion.h"
+#include "cli/help.h"
+#include "cli/help_command.h"
 
 namespace manpages {
 namespace {
 
 // The program's tree, built once for the whole suite as a run builds it.
-cmdline::CommandNode& tree() {
-  static cmdline::CommandNode& root = [] () -> cmdline::CommandNode& {
-    cmdline::CommandNode& node = cmd::rootCmd();
-    cmd::buildTree();
-    cmdline::addHelpCommand(node);
-    cmdline::addCompletionCommand(node);
+cli::CommandNode& tree() {
+  static cli::CommandNode& root = [] () -> cli::CommandNode& {
+    cli::CommandNode& node = commands::rootCmd();
+    commands::buildTree();
+    cli::addHelpCommand(node);
+    cli::addCompletionCommand(node);
     return node;
   }();
   return root;
@@ -26,8 +26,8 @@ cmdline::CommandNode& tree() {
 
 const PageHeading kHeading{"2026-01-02", "hov 9.9.9", "the summary"};
 
-cmdline::CommandNode& command(const std::string& name) {
-  for (cmdline::CommandNode* node : documentedCommands(tree())) {
+cli::CommandNode& command(const std::string& name) {
+  for (cli::CommandNode* node : documentedCommands(tree())) {
     if (pageName(*node) == name) return *node;
   }
   ADD_FAILURE() << "no page " << name;
@@ -36,7 +36,7 @@ cmdline::CommandNode& command(const std::string& name) {
 
 TEST(ManPage, OnePagePerCommandThatIsNotHidden) {
   std::vector<std::string> names;
-  for (cmdline::CommandNode* node : documentedCommands(tree())) names.push_back(pageName(*node));
+  for (cli::CommandNode* node : documentedCommands(tree())) names.push_back(pageName(*node));
   const std::vector<std::string> expected = {
       "hov", "hov-completion", "hov-completion-bash", "hov-completion-fish",
       "hov-completion-powershell", "hov-completion-zsh", "hov-help", "hov-instance",
@@ -71,12 +71,12 @@ TEST(ManPage, SectionsComeInTheirOrderWhereTheyApply) {
 // The texts come from the records that print help: every flag of the listing, with its type
 // word, and the description.
 TEST(ManPage, RegisterPageCarriesTheRecordsOfItsHelp) {
-  cmdline::CommandNode& reg = command("hov-instance-register");
+  cli::CommandNode& reg = command("hov-instance-register");
   const std::string page = manPage(reg, kHeading);
   EXPECT_EQ(page.rfind(".TH \"HOV\\-INSTANCE\\-REGISTER\" 1 \"2026-01-02\" \"hov 9.9.9\"", 0), 0u);
   EXPECT_NE(page.find(".B \"hov instance register\"\n[flags]\n"), std::string::npos);
-  for (const cmdline::FlagSpec& flag : reg.flags) {
-    cmdline::FlagDescription d = cmdline::describeFlag(flag);
+  for (const cli::FlagSpec& flag : reg.flags) {
+    cli::FlagDescription d = cli::describeFlag(flag);
     std::string item = std::string("\\fB\\-") + d.shorthand + "\\fR, \\fB\\-\\-" + d.name + "\\fR";
     if (!d.typeWord.empty()) item += " \\fI" + d.typeWord + "\\fR";
     EXPECT_NE(page.find(".TP\n" + item + "\n" + d.help + "\n"), std::string::npos) << page;

@@ -1,24 +1,24 @@
 #include "page_notes.h"
 
-#include "cmdline/completion/answer.h"
+#include "cli/completion/answer.h"
 
 namespace manpages {
 
 namespace {
 
-std::string rootName(const cmdline::CommandNode& command) {
-  const cmdline::CommandNode* node = &command;
+std::string rootName(const cli::CommandNode& command) {
+  const cli::CommandNode* node = &command;
   while (node->parent) node = node->parent;
   return std::string(node->name());
 }
 
-bool isRegistration(const cmdline::CommandNode& command) {
+bool isRegistration(const cli::CommandNode& command) {
   return command.path() == rootName(command) + " instance register";
 }
 
 // The completion command and its shell subcommands: their scripts ask the program for answers,
 // and these variables shape the answers.
-bool isCompletion(const cmdline::CommandNode& command) {
+bool isCompletion(const cli::CommandNode& command) {
   const std::string completion = rootName(command) + " completion";
   const std::string path = command.path();
   return path == completion || path.rfind(completion + " ", 0) == 0;
@@ -48,19 +48,19 @@ std::vector<Entry> proxyVariables() {
 }
 
 std::vector<Entry> completionVariables(std::string_view program) {
-  const std::string layer(cmdline::kLayerEnvironmentPrefix);
+  const std::string layer(cli::kLayerEnvironmentPrefix);
   return {
-      {cmdline::programEnvironmentName(program, "COMPLETION_DESCRIPTIONS"),
+      {cli::programEnvironmentName(program, "COMPLETION_DESCRIPTIONS"),
        "A false value (0, f, F, false, FALSE, False) leaves the descriptions out of the "
        "completion answers; any other value keeps them."},
       {layer + "_COMPLETION_DESCRIPTIONS",
        "The same for every program built on the command-line layer; read only when " +
-           cmdline::programEnvironmentName(program, "COMPLETION_DESCRIPTIONS") + " is unset or empty."},
-      {cmdline::programEnvironmentName(program, "ACTIVE_HELP"),
+           cli::programEnvironmentName(program, "COMPLETION_DESCRIPTIONS") + " is unset or empty."},
+      {cli::programEnvironmentName(program, "ACTIVE_HELP"),
        "Exactly 0: hint lines (ActiveHelp) are left out of the completion answers."},
       {layer + "_ACTIVE_HELP",
        "Exactly 0: hint lines are left out for every program built on the command-line layer, "
-       "whatever " + cmdline::programEnvironmentName(program, "ACTIVE_HELP") + " holds."},
+       "whatever " + cli::programEnvironmentName(program, "ACTIVE_HELP") + " holds."},
       {"BASH_COMP_DEBUG_FILE",
        "A file to which the completion scripts and the program append debug traces."},
   };
@@ -68,13 +68,13 @@ std::vector<Entry> completionVariables(std::string_view program) {
 
 }  // namespace
 
-std::vector<Entry> environmentOf(const cmdline::CommandNode& command) {
+std::vector<Entry> environmentOf(const cli::CommandNode& command) {
   if (isRegistration(command)) return proxyVariables();
   if (isCompletion(command)) return completionVariables(rootName(command));
   return {};
 }
 
-std::vector<Entry> exitStatusesOf(const cmdline::CommandNode& command) {
+std::vector<Entry> exitStatusesOf(const cli::CommandNode& command) {
   const std::string wrongLine =
       "The command line was wrong: an unknown command or flag, a bad value or a missing required "
       "flag.";

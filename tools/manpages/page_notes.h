@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cmdline/command.h"
+#include "cli/command.h"
 
 namespace manpages {
 
@@ -16,9 +16,9 @@ struct Entry {
 
 /// The variables that change what the command does, in the order a reader looks for them; none
 /// for a command that reads no variable.
-std::vector<Entry> environmentOf(const cmdline::CommandNode& command);
+std::vector<Entry> environmentOf(const cli::CommandNode& command);
 
 /// Each exit status of the command with when it occurs.
-std::vector<Entry> exitStatusesOf(const cmdline::CommandNode& command);
+std::vector<Entry> exitStatusesOf(const cli::CommandNode& command);
 
 }  // namespace manpages

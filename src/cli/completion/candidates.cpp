@@ -1,0 +1,227 @@
+#include "cli/completion/candidates.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "cli/completion/directive.h"
+#include "cli/completion/flag_words.h"
+#include "cli/help.h"
+#include "cli/help_command.h"
+#include "cli/parse.h"
+#include "cli/resolve.h"
+
+namespace cli {
+
+namespace {
+
+// ["a" "b"] is written "[a b]", the way the error texts show a list of words.
+std::string bracketList(const std::vector<std::string>& words) {
+  std::string text = "[";
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) text += ' ';
+    text += words[i];
+  }
+  return text + "]";
+}
+
+enum class FlagChoice { RequiredOnly, Any };
+
+// "--name\thelp" and "-x\thelp" for each flag not given yet whose form begins with the prefix,
+// in byte order of the long names. Returns how many candidates were added.
+std::size_t appendFlagCandidates(const CommandNode& command, std::string_view prefix,
+                                 FlagChoice choice, std::vector<std::string>& candidates) {
+  std::vector<const FlagSpec*> flags;
+  for (const FlagSpec& flag : command.flags) {
+    if (flag.changed) continue;
+    if (choice == FlagChoice::RequiredOnly && !flag.required) continue;
+    flags.push_back(&flag);
+  }
+  std::sort(flags.begin(), flags.end(),
+            [](const FlagSpec* a, const FlagSpec* b) { return a->name < b->name; });
+
+  const std::size_t before = candidates.size();
+  for (const FlagSpec* flag : flags) {
+    std::string longForm = "--" + flag->name;
+    if (longForm.starts_with(prefix)) candidates.push_back(longForm + "\t" + flag->help);
+    if (flag->shorthand != 0) {
+      std::string shortForm = {'-', flag->shorthand};
+      if (shortForm.starts_with(prefix)) candidates.push_back(shortForm + "\t" + flag->help);
+    }
+  }
+  return candidates.size() - before;
+}
+
+// One completion request, worked through step by step. The members hold what the steps learn.
+class CompletionRequest {
+ public:
+  CompletionRequest(CommandNode& root, const std::vector<std::string>& words)
+      : root_(root), typed_(words.begin(), words.end() - 1), toComplete_(words.back()) {}
+
+  CandidateResult run() {
+    Resolution resolution = resolve(root_, typed_);
+    if (resolution.error) {
+      return failure("unable to find a command for arguments: " + bracketList(typed_));
+    }
+    target_ = resolution.command;
+    remaining_ = std::move(resolution.remaining);
+    ensureHelpFlag(*target_);
+
+    findFlagValuePosition();
+    if (Error error = parseRemaining()) return failure(*error);
+
+    CandidateResult result;
+    Completions& out = result.completions;
+    if (const FlagSpec* help = target_->findFlag("help"); help != nullptr && help->changed) {
+      out.directive = kDirectiveNoFileComp;
+      return result;
+    }
+
+    if (completingFlagName()) {
+      // Required flags first: they are what the command still needs.
+      if (appendFlagCandidates(*target_, toComplete_, FlagChoice::RequiredOnly, out.candidates) ==
+          0) {
+        appendFlagCandidates(*target_, toComplete_, FlagChoice::Any, out.candidates);
+      }
+      out.directive = kDirectiveNoFileComp;
+      return result;
+    }
+
+    out.directive = kDirectiveDefault;
+    if (valueFlag_ != nullptr) {
+      // No flag of this program proposes values; the shell falls back to file names.
+      return result;
+    }
+    if (positional_.empty() && !anyOwnFlagGiven()) {
+      if (appendSubcommandCandidates(*target_, toComplete_, out.candidates)) {
+        out.directive = kDirectiveNoFileComp;
+      }
+    }
+    appendFlagCandidates(*target_, toComplete_, FlagChoice::RequiredOnly, out.candidates);
+
+    if (target_->argumentCompletion) {
+      Completions arguments = target_->argumentCompletion(*target_, positional_, toComplete_);
+      out.candidates.insert(out.candidates.end(), arguments.candidates.begin(),
+                            arguments.candidates.end());
+      out.directive = arguments.directive;
+    }
+    return result;
+  }
+
+ private:
+  static CandidateResult failure(std::string text) {
+    CandidateResult result;
+    result.completions.directive = kDirectiveDefault;
+    result.error = std::move(text);
+    return result;
+  }
+
+  FlagSpec* lookUp(const FlagReference& reference) {
+    if (reference.isShorthand) return target_->findShorthand(reference.name[0]);
+    return target_->findFlag(reference.name);
+  }
+
+  void rememberUnknown(const FlagReference& reference) {
+    unknownFlag_ = "Subcommand '" + std::string(target_->name()) + "' does not support flag '" +
+                   reference.name + "'";
+  }
+
+  // Does the cursor stand on a flag's value? Either inside the word ("--freq=0 2", "-f=x"), or
+  // in the word after a flag that takes a value ("-f" "").
+  void findFlagValuePosition() {
+    if (std::optional<FlagAssignment> assignment = flagAssignment(toComplete_)) {
+      FlagSpec* flag = lookUp(assignment->flag);
+      if (flag == nullptr) {
+        rememberUnknown(assignment->flag);
+        return;
+      }
+      valueFlag_ = flag;
+      toComplete_ = std::move(assignment->value);
+      return;
+    }
+    if (toComplete_.starts_with("-")) return;
+    if (remaining_.empty()) return;
+    const std::string& last = remaining_.back();
+    if (!isFlagWord(last) || last.find('=') != std::string::npos) return;
+
+    FlagReference reference = flagNamedByWord(last);
+    FlagSpec* flag = lookUp(reference);
+    if (flag == nullptr) {
+      rememberUnknown(reference);
+      return;
+    }
+    // A bool or a counter given alone takes no value: the word is an ordinary flag.
+    if (flag->noOptDefault) return;
+    valueFlag_ = flag;
+    remaining_.pop_back();
+  }
+
+  // Parses the remaining words as the target's flags. Parsing them once more with "--" appended
+  // tells whether a "--" among them has already ended the flags: the appended one then counts
+  // as one more positional argument instead of ending the flags itself.
+  Error parseRemaining() {
+    if (target_->flagParsingDisabled) {
+      positional_ = remaining_;
+      return unknownFlag_;
+    }
+    std::vector<std::string> withEnd = remaining_;
+    withEnd.push_back("--");
+    const std::size_t countWithEnd = parseFlags(*target_, withEnd).positional.size();
+
+    ParseResult parsed = parseFlags(*target_, remaining_);
+    if (parsed.error) {
+      return "Error while parsing flags from args " + bracketList(remaining_) + ": " +
+             *parsed.error;
+    }
+    positional_ = std::move(parsed.positional);
+    flagsEnded_ = countWithEnd == positional_.size() + 1;
+    if (flagsEnded_) {
+      // After "--" the word being completed is an argument, whatever it looks like.
+      valueFlag_ = nullptr;
+      return std::nullopt;
+    }
+    return unknownFlag_;
+  }
+
+  bool completingFlagName() const {
+    return valueFlag_ == nullptr && !flagsEnded_ && toComplete_.starts_with("-") &&
+           toComplete_.find('=') == std::string::npos;
+  }
+
+  bool anyOwnFlagGiven() const {
+    return std::any_of(target_->flags.begin(), target_->flags.end(),
+                       [](const FlagSpec& flag) { return flag.changed; });
+  }
+
+  CommandNode& root_;
+  std::vector<std::string> typed_;
+  std::string toComplete_;
+
+  CommandNode* target_ = nullptr;
+  std::vector<std::string> remaining_;
+  std::vector<std::string> positional_;
+  FlagSpec* valueFlag_ = nullptr;  // the flag whose value is being completed
+  Error unknownFlag_;              // a flag word naming no flag of the target
+  bool flagsEnded_ = false;        // a "--" among the typed words ended the flags
+};
+
+}  // namespace
+
+bool appendSubcommandCandidates(CommandNode& command, std::string_view prefix,
+                                std::vector<std::string>& candidates) {
+  const CommandNode* help = helpCommand(command.root());
+  bool any = false;
+  for (CommandNode* child : sortedChildren(command)) {
+    if (!isAvailable(*child) && child != help) continue;
+    any = true;
+    if (child->name().starts_with(prefix)) {
+      candidates.push_back(std::string(child->name()) + "\t" + child->shortDescription);
+    }
+  }
+  return any;
+}
+
+CandidateResult computeCandidates(CommandNode& root, const std::vector<std::string>& words) {
+  return CompletionRequest(root, words).run();
+}
+
+}  // namespace cli

@@ -1,0 +1,27 @@
+// Execution of the chosen command: help flag, parse, help request, validator, required flags,
+// action.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/command.h"
+
+namespace cli {
+
+enum class Outcome { ActionRan, HelpRequested, Failed };
+
+struct Execution {
+  Outcome outcome = Outcome::ActionRan;
+  Error error;  // set when outcome is Failed
+};
+
+Execution executeCommand(CommandNode& command, const std::vector<std::string>& words);
+
+/// The names of required flags not given, sorted, or none. "required flag(s) \"%s\" not set".
+Error checkRequiredFlags(const CommandNode& command);
+
+/// Applies the command's validator of positional arguments.
+Error validateArgs(const CommandNode& command, const std::vector<std::string>& positional);
+
+}  // namespace cli

@@ -1,0 +1,152 @@
+#include "cli/help.h"
+
+#include <gtest/gtest.h>
+
+#include "cli/test_tree.h"
+#include "test_names.h"
+
+namespace cli {
+namespace {
+
+FlagSpec flag(std::string name, char shorthand, FlagKind kind, std::string help,
+              std::string defaultText = "", std::optional<std::string> noOpt = std::nullopt) {
+  FlagSpec made;
+  made.name = std::move(name);
+  made.shorthand = shorthand;
+  made.kind = kind;
+  made.help = std::move(help);
+  made.defaultText = std::move(defaultText);
+  made.noOptDefault = std::move(noOpt);
+  return made;
+}
+
+struct ListingCase {
+  std::string what;
+  std::vector<FlagSpec> flags;
+  std::string listing;
+};
+
+void PrintTo(const ListingCase& c, std::ostream* os) { *os << c.what; }
+
+class FlagListingTable : public ::testing::TestWithParam<ListingCase> {};
+
+TEST_P(FlagListingTable, AlignsAtLongestLeftPartPlusThree) {
+  EXPECT_EQ(flagListing(GetParam().flags), GetParam().listing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, FlagListingTable, ::testing::ValuesIn(std::vector<ListingCase>{
+    ListingCase{"kinds and order",
+                {flag("tool", 't', FlagKind::String, "Backup tool."),
+                 flag("copies", 'c', FlagKind::Count, "Copies.", "0", "+1"),
+                 flag("no-descriptions", 0, FlagKind::Bool, "disable", "false", "true")},
+                "  -c, --copies count      Copies.\n"
+                "      --no-descriptions   disable\n"
+                "  -t, --tool string       Backup tool.\n"},
+    ListingCase{"back-quoted type word and continuation lines",
+                {flag("out", 'o', FlagKind::String, "write to `file`\nsecond line"),
+                 flag("x", 0, FlagKind::Ip, "address", "<nil>")},
+                "  -o, --out file   write to file\n"
+                "                   second line\n"
+                "      --x ip       address\n"},
+    ListingCase{"defaults that differ from the kind's zero and odd no-option defaults",
+                {flag("name", 0, FlagKind::String, "n", "a\"b", "z"),
+                 flag("n", 0, FlagKind::Count, "c", "3", "2"),
+                 flag("b", 0, FlagKind::Bool, "b", "true", "false"),
+                 flag("ip", 0, FlagKind::Ip, "i", "10.0.0.1")},
+                "      --b[=false]           b (default true)\n"
+                "      --ip ip               i (default 10.0.0.1)\n"
+                "      --n count[=2]         c (default 3)\n"
+                "      --name string[=\"z\"]   n (default \"a\\\"b\")\n"}}),
+    [](const ::testing::TestParamInfo<ListingCase>& info) { return testsupport::nameOfSentence(info.param.what); });
+
+TEST(Help, UsageBlockOfRunnableCommandWithHelpFlag) {
+  testing::TestTree tree;
+  ensureHelpFlag(tree.leaf);
+  EXPECT_EQ(usageBlock(tree.leaf),
+            "Usage:\n"
+            "  hov instance register [flags]\n"
+            "\n"
+            "Flags:\n"
+            "  -C, --controller ip     IPV4 of the central server.\n"
+            "  -c, --copies count      Number of copies to hold.\n"
+            "  -f, --freq string       Cron interval for backups.\n"
+            "  -h, --help              help for register\n"
+            "  -H, --hostname string   Hostname of the server instance.\n"
+            "  -t, --tool string       Backup tool.\n");
+}
+
+TEST(Help, UseLineKeepsFlagsOffWhenMarkedOrAlreadyThere) {
+  testing::TestTree tree;
+  tree.leaf.flagsOffUseLine = true;
+  EXPECT_EQ(usageBlock(tree.leaf).substr(0, 38), "Usage:\n  hov instance register\n\nFlags:");
+  tree.leaf.flagsOffUseLine = false;
+  tree.leaf.use = "register [flags] NAME";
+  EXPECT_EQ(usageBlock(tree.leaf).substr(0, 45), "Usage:\n  hov instance register [flags] NAME\n\n");
+}
+
+TEST(Help, GroupListsAvailableChildrenSortedWithAliases) {
+  testing::TestTree tree;
+  CommandNode hidden, empty, second;
+  hidden.use = "zzz";
+  hidden.hidden = true;
+  hidden.action = tree.leaf.action;
+  empty.use = "empty";  // neither runnable nor with children: not available
+  second.use = "alpha-command-long";
+  second.shortDescription = "Second.";
+  second.action = tree.leaf.action;
+  addChild(tree.group, hidden);
+  addChild(tree.group, empty);
+  addChild(tree.group, second);
+  tree.group.aliases = {"inst", "i"};
+  EXPECT_EQ(helpText(tree.group),
+            "Perform actions on specific instances.\n"
+            "\n"
+            "Usage:\n"
+            "  hov instance [command]\n"
+            "\n"
+            "Aliases:\n"
+            "  instance, inst, i\n"
+            "\n"
+            "Available Commands:\n"
+            "  alpha-command-long Second.\n"
+            "  register           Register an instance.\n"
+            "\n"
+            "Use \"hov instance [command] --help\" for more information about a command.\n");
+  EXPECT_TRUE(tree.group.childrenSorted);
+}
+
+TEST(Help, DescriptionLosesTrailingWhiteSpaceOnly) {
+  testing::TestTree tree;
+  tree.group.longDescription = " \n  top line  \nlast\u3000\n \t";
+  EXPECT_EQ(helpText(tree.group).substr(0, 27), " \n  top line  \nlast\n\nUsage:");
+}
+
+TEST(Tree, AddAndRemoveChildSetTheParent) {
+  CommandNode parent, a, b;
+  parent.use = "p";
+  a.use = "abc";
+  b.use = "abcdefgh [x]";
+  addChild(parent, a);
+  addChild(parent, b);
+  EXPECT_EQ(b.path(), "p abcdefgh");
+  removeChild(parent, b);
+  EXPECT_EQ(b.parent, nullptr);
+  ASSERT_EQ(parent.children.size(), 1u);
+  EXPECT_EQ(parent.children.front(), &a);
+  EXPECT_EQ(a.path(), "p abc");
+}
+
+TEST(Getters, ReportUndefinedFlagsWrongKindsAndMissingAddress) {
+  testing::TestTree tree;
+  EXPECT_EQ(getString(tree.leaf, "nope").second.value_or(""), "flag accessed but not defined: nope");
+  EXPECT_EQ(getCount(tree.leaf, "hostname").second.value_or(""),
+            "trying to get count value of flag of type string");
+  auto [address, error] = getIp(tree.leaf, "controller");
+  EXPECT_FALSE(address);
+  EXPECT_EQ(error.value_or(""), "invalid string being converted to IP address: <nil>");
+  tree.leaf.findFlag("copies")->count = 7;
+  EXPECT_EQ(getCount(tree.leaf, "copies").first, 7);
+}
+
+}  // namespace
+}  // namespace cli

@@ -1,0 +1,25 @@
+// Parsing a command's words into its flag values and its positional list.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/command.h"
+
+namespace cli {
+
+struct ParseResult {
+  std::vector<std::string> positional;
+  Error error;  // the first fault met; values assigned before it stay
+};
+
+/// One scan from the left over the words, with the command's own flags (the help flag
+/// included once it has been ensured).
+ParseResult parseFlags(CommandNode& command, const std::vector<std::string>& words);
+
+/// Converts the value text by the flag's kind and assigns it (a count may add one instead);
+/// sets the changed mark. The error is "invalid argument %q for %q flag: %v".
+Error assignFlag(FlagSpec& flag, std::string_view value);
+
+}  // namespace cli

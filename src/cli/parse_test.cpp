@@ -1,0 +1,121 @@
+#include "cli/parse.h"
+
+#include <gtest/gtest.h>
+
+#include "cli/help.h"
+#include "cli/test_tree.h"
+#include "test_names.h"
+
+namespace cli {
+namespace {
+
+struct ParseCase {
+  std::vector<std::string> words;
+  std::string error;  // empty: success
+  std::string hostname;
+  std::string controller;  // text form
+  std::int64_t copies;
+  std::vector<std::string> positional;
+  std::vector<std::string> changed;  // long names with the changed mark
+};
+
+void PrintTo(const ParseCase& c, std::ostream* os) {
+  for (const std::string& word : c.words) *os << " '" << word << "'";
+}
+
+class ParseTable : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseTable, FillsValuesMarksAndPositionals) {
+  const ParseCase& c = GetParam();
+  testing::TestTree tree;
+  ensureHelpFlag(tree.leaf);
+  ParseResult result = parseFlags(tree.leaf, c.words);
+  EXPECT_EQ(result.error.value_or(""), c.error);
+  if (!c.error.empty()) return;
+  EXPECT_EQ(tree.leaf.findFlag("hostname")->text, c.hostname);
+  EXPECT_EQ(tree.leaf.findFlag("controller")->valueText(), c.controller);
+  EXPECT_EQ(tree.leaf.findFlag("copies")->count, c.copies);
+  EXPECT_EQ(result.positional, c.positional);
+  std::vector<std::string> changed;
+  for (const FlagSpec& flag : tree.leaf.flags)
+    if (flag.changed) changed.push_back(flag.name);
+  EXPECT_EQ(changed, c.changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grammar, ParseTable, ::testing::ValuesIn(std::vector<ParseCase>{
+    ParseCase{{"-H", "web1", "-C", "10.0.0.5", "-ccc"}, "", "web1", "10.0.0.5", 3, {},
+              {"hostname", "controller", "copies"}},
+    ParseCase{{"-c", "3"}, "", "", "<nil>", 1, {"3"}, {"copies"}},
+    ParseCase{{"--copies", "3"}, "", "", "<nil>", 1, {"3"}, {"copies"}},
+    ParseCase{{"--copies=3"}, "", "", "<nil>", 3, {}, {"copies"}},
+    ParseCase{{"-c=3"}, "", "", "<nil>", 3, {}, {"copies"}},
+    ParseCase{{"-c", "-c"}, "", "", "<nil>", 2, {}, {"copies"}},
+    ParseCase{{"-cc=5"}, "", "", "<nil>", 5, {}, {"copies"}},
+    ParseCase{{"--copies=5", "-c"}, "", "", "<nil>", 6, {}, {"copies"}},
+    ParseCase{{"--copies=0x10"}, "", "", "<nil>", 16, {}, {"copies"}},
+    ParseCase{{"--copies=010"}, "", "", "<nil>", 8, {}, {"copies"}},
+    ParseCase{{"--copies=1_000"}, "", "", "<nil>", 1000, {}, {"copies"}},
+    ParseCase{{"--copies=-2"}, "", "", "<nil>", -2, {}, {"copies"}},
+    ParseCase{{"-ctest.x"}, "", "", "<nil>", 1, {}, {"copies"}},
+    ParseCase{{"-test.v", "x"}, "", "", "<nil>", 0, {"x"}, {}},
+    ParseCase{{"-H=", "-Hweb1"}, "", "web1", "<nil>", 0, {}, {"hostname"}},
+    ParseCase{{"-H="}, "", "=", "<nil>", 0, {}, {"hostname"}},
+    ParseCase{{"-H", "-C", "10.0.0.5"}, "", "-C", "<nil>", 0, {"10.0.0.5"}, {"hostname"}},
+    ParseCase{{"--hostname", "--"}, "", "--", "<nil>", 0, {}, {"hostname"}},
+    ParseCase{{"a", "--", "-H", "x", "--"}, "", "", "<nil>", 0, {"a", "-H", "x", "--"}, {}},
+    ParseCase{{"", "-", "b"}, "", "", "<nil>", 0, {"", "-", "b"}, {}},
+    ParseCase{{"-C", " 10.0.0.5 "}, "", "", "10.0.0.5", 0, {}, {"controller"}},
+    ParseCase{{"-C", "2001:DB8::1"}, "", "", "2001:db8::1", 0, {}, {"controller"}},
+    ParseCase{{"-C", "::ffff:10.0.0.5"}, "", "", "10.0.0.5", 0, {}, {"controller"}},
+    // An empty address is accepted, keeps what the flag held, and still counts as given.
+    ParseCase{{"-C", ""}, "", "", "<nil>", 0, {}, {"controller"}},
+    ParseCase{{"-C", "10.0.0.1", "--controller="}, "", "", "10.0.0.1", 0, {}, {"controller"}},
+    ParseCase{{"-cz"}, "unknown shorthand flag: 'z' in -z"},
+    ParseCase{{"-\xc3"}, "unknown shorthand flag: '\xc3\x83' in -\xc3"},
+    ParseCase{{"-H"}, "flag needs an argument: 'H' in -H"},
+    ParseCase{{"-cH"}, "flag needs an argument: 'H' in -H"},
+    ParseCase{{"--tool"}, "flag needs an argument: --tool"},
+    ParseCase{{"---x"}, "bad flag syntax: ---x"},
+    ParseCase{{"--=x"}, "bad flag syntax: --=x"},
+    ParseCase{{"--nope=1", "---x"}, "unknown flag: --nope"},
+    ParseCase{{"-c", "--copies=1__0"},
+              "invalid argument \"1__0\" for \"-c, --copies\" flag: parseInt: parsing \"1__0\": invalid syntax"},
+    ParseCase{{"--copies=08"},
+              "invalid argument \"08\" for \"-c, --copies\" flag: parseInt: parsing \"08\": invalid syntax"},
+    ParseCase{{"-C", "fe80::1%eth0"},
+              "invalid argument \"fe80::1%eth0\" for \"-C, --controller\" flag: failed to parse IP: \"fe80::1%eth0\""},
+    ParseCase{{"-C", " 10.0.0.300 "},
+              "invalid argument \" 10.0.0.300 \" for \"-C, --controller\" flag: failed to parse IP: \" 10.0.0.300 \""}}),
+    [](const ::testing::TestParamInfo<ParseCase>& info) { return testsupport::nameOfWords(info.param.words); });
+
+TEST(Parse, HelpFlagTakesTruthValues) {
+  testing::TestTree tree;
+  ensureHelpFlag(tree.leaf);
+  for (const auto& [word, expected] : std::vector<std::pair<std::string, bool>>{
+           {"-h", true}, {"--help", true}, {"--help=false", false}, {"--help=T", true},
+           {"--help=0", false}, {"-h=False", false}}) {
+    tree.leaf.findFlag("help")->boolean = !expected;
+    ParseResult result = parseFlags(tree.leaf, {word});
+    EXPECT_FALSE(result.error) << word;
+    EXPECT_EQ(tree.leaf.findFlag("help")->boolean, expected) << word;
+  }
+}
+
+TEST(Parse, StopsAtFirstErrorKeepingEarlierValues) {
+  testing::TestTree tree;
+  ParseResult result = parseFlags(tree.leaf, {"-H", "web1", "--bogus", "-t", "tar"});
+  EXPECT_EQ(result.error.value_or(""), "unknown flag: --bogus");
+  EXPECT_EQ(tree.leaf.findFlag("hostname")->text, "web1");
+  EXPECT_FALSE(tree.leaf.findFlag("tool")->changed);
+}
+
+TEST(Parse, CountRefusesToGrowPastTheLargestValue) {
+  testing::TestTree tree;
+  ParseResult result = parseFlags(tree.leaf, {"--copies=9223372036854775807", "-c"});
+  EXPECT_EQ(result.error.value_or(""),
+            "invalid argument \"+1\" for \"-c, --copies\" flag: parseInt: parsing \"+1\": value out of range");
+  EXPECT_EQ(tree.leaf.findFlag("copies")->count, INT64_MAX);
+}
+
+}  // namespace
+}  // namespace cli

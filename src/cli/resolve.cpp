@@ -1,0 +1,79 @@
+#include "cli/resolve.h"
+
+#include <optional>
+
+#include "text/quote.h"
+#include "cli/suggestions.h"
+#include "cli/word_class.h"
+
+namespace cli {
+
+namespace {
+
+// Whether a flag of the command, found by this lookup, takes no value word of its own.
+bool takesNoValue(const FlagSpec* flag) { return flag && flag->noOptDefault.has_value(); }
+
+// The index of the first word that may name a subcommand of `command`. Flags known to the
+// command and needing a value ("--hostname web1", "-H web1") hide the word after them; an
+// end-of-flags marker hides everything after it.
+std::optional<std::size_t> firstCandidate(CommandNode& command,
+                                          const std::vector<std::string>& words) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::string_view word = words[i];
+    if (isEndOfFlags(word)) return std::nullopt;
+    bool hasEquals = word.find('=') != std::string_view::npos;
+    if (isLongFlagWord(word) && !hasEquals) {
+      if (takesNoValue(command.findFlag(word.substr(2)))) continue;
+      ++i;  // the flag's value
+      continue;
+    }
+    if (isShortFlagGroup(word) && word.size() == 2 && !hasEquals) {
+      if (takesNoValue(command.findShorthand(word[1]))) continue;
+      ++i;
+      continue;
+    }
+    if (!word.empty() && word[0] != '-') return i;
+  }
+  return std::nullopt;
+}
+
+CommandNode* findSubcommand(CommandNode& command, std::string_view word) {
+  for (CommandNode* child : command.children) {
+    if (child->name() == word) return child;
+    for (const std::string& alias : child->aliases)
+      if (alias == word) return child;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Resolution resolve(CommandNode& root, const std::vector<std::string>& words) {
+  Resolution result;
+  result.remaining = words;
+  root.calledAs = std::string(root.name());
+  CommandNode* current = &root;
+  while (true) {
+    std::optional<std::size_t> candidate = firstCandidate(*current, result.remaining);
+    if (!candidate) break;
+    CommandNode* next = findSubcommand(*current, result.remaining[*candidate]);
+    if (!next) break;
+    next->calledAs = result.remaining[*candidate];
+    result.remaining.erase(result.remaining.begin() + static_cast<std::ptrdiff_t>(*candidate));
+    current = next;
+  }
+  result.command = current;
+
+  // Only the root refuses a word that names none of its subcommands.
+  if (current == &root && current->validator.kind == ArgsValidator::Kind::None &&
+      !current->children.empty()) {
+    if (std::optional<std::size_t> candidate = firstCandidate(*current, result.remaining)) {
+      const std::string& word = result.remaining[*candidate];
+      result.error = "unknown command " + text::quote(word) + " for " + text::quote(root.path()) +
+                     suggestionBlock(root, word);
+    }
+  }
+  return result;
+}
+
+}  // namespace cli
