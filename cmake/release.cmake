@@ -42,8 +42,7 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
   add_custom_target(completion_scripts ALL DEPENDS ${scripts})
 
   include(${PROJECT_SOURCE_DIR}/cmake/install_rules.cmake)
-  hov_install_rules(LAYOUT tree TARGET hov TLS_HELPER_TARGET hov-tls
-                    SHARE_DIR ${PROJECT_BINARY_DIR}/share)
+  hov_install_rules(LAYOUT tree TARGET hov SHARE_DIR ${PROJECT_BINARY_DIR}/share)
 endif()
 
 # This build as the packaging sees it: which program, for which system and processor, built by
@@ -59,7 +58,6 @@ set(HOV_VERSION ${PROJECT_VERSION})
 set(HOV_SYSTEM ${system})
 set(HOV_PROCESSOR ${CMAKE_SYSTEM_PROCESSOR})
 set(HOV_PROGRAM $<TARGET_FILE:hov>)
-set(HOV_TLS_HELPER $<$<TARGET_EXISTS:hov-tls>:$<TARGET_FILE:hov-tls>>)
 set(HOV_CXX_COMPILER ${CMAKE_CXX_COMPILER})
 set(HOV_STRIP ${CMAKE_STRIP})
 set(HOV_SOURCE_DATE_EPOCH ${HOV_SOURCE_DATE_EPOCH})
