@@ -55,9 +55,6 @@ struct ClientOptions {
   platform::Environment environment;
   /// PEM certificates trusted besides the system's roots.
   std::string extraTrustedCertificates;
-  /// The TLS client program (hov-tls) started for https connections on Linux; empty: the one
-  /// installed with the program, beside it or in ../libexec/hov.
-  std::string tlsHelper;
   /// When set, a request that failed before a connection was made, or was answered 429 or
   /// 503, is made again, as long as the next attempt can start within this time of the
   /// client's first request (and before the run limit). Unset: never made again.
