@@ -2,11 +2,7 @@
 // own: the waits are recorded, never slept.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include "dead_ports.h"
 #include "http/client.h"
 #include "http/test_helpers.h"
 #include "http/test_server.h"
@@ -17,7 +13,8 @@ namespace {
 using namespace std::chrono;
 using namespace std::chrono_literals;
 using testing::Answer;
-using testing::RefusingPort;
+using testsupport::RefusingPort;
+using testsupport::SilentListener;
 using testing::SeenRequest;
 using testing::TestServer;
 
@@ -186,29 +183,8 @@ TEST(ClientRetry, WithoutABudgetNothingIsMadeAgain) {
   EXPECT_EQ(server.requests().size(), 1u);
 }
 
-// A server that accepts connections (the kernel does, from its backlog) and never answers.
-class SilentServer {
- public:
-  SilentServer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(fd_, 8) == 0 &&
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-      port_ = ntohs(address.sin_port);
-  }
-  ~SilentServer() { ::close(fd_); }
-  int port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
-
 TEST(ClientRunLimit, ASilentServerEndsTheExchangeAtTheLimit) {
-  SilentServer silent;
+  SilentListener silent;
   ASSERT_NE(silent.port(), 0);
   ClientOptions options = plain();
   const auto started = steady_clock::now();

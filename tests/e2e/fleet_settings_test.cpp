@@ -12,8 +12,7 @@
 namespace e2e {
 namespace {
 
-using testsupport::fatalMessage;
-using testsupport::Peer;
+using namespace testsupport;
 
 const std::string kInstance = "/instance/?hostname=web1";
 
