@@ -8,6 +8,7 @@
 
 #include "commands/controller_form.h"
 #include "commands/instance.h"
+#include "commands/run_settings.h"
 #include "cli/ip_value.h"
 #include "http/client.h"
 #include "platform/console.h"
@@ -33,8 +34,10 @@ std::optional<cli::Failure> reportReply(const http::PostResult& res) {
 }
 
 // Registers the instance with the controller, then gives it its backup policy. Both exchanges
-// go through one client, so the second can reuse the first one's connection. Positional
-// arguments are accepted and ignored; a failed exchange ends the run with its log line.
+// go through one client, so the second can reuse the first one's connection; the environment
+// may ask it to make failed requests again, to end by a time limit, and to trace its steps.
+// Positional arguments are accepted and ignored; a failed exchange ends the run with its log
+// line.
 std::optional<cli::Failure> registerInstance(cli::CommandNode& command,
                                              const std::vector<std::string>&) {
   // The command defines these five flags itself: a getter can fail here only by a fault of
@@ -53,12 +56,19 @@ std::optional<cli::Failure> registerInstance(cli::CommandNode& command,
   const std::int64_t copies = copiesFlag.value;
   const std::string& freq = freqFlag.value;
 
+  const auto started = std::chrono::steady_clock::now();
+  const RunSettingsRead settings = readRunSettings(platform::processEnvironment());
+  if (!settings.error.empty()) return cli::fatalError(settings.error);
+  if (settings.settings.debug > 0) platform::writeStderr(traceOpening(settings.settings));
+
   const std::string address = cli::formatIp(controller);
   const std::string addInstanceUrl = "http://" + address + ":8000/instance/";
   const std::string addInstanceUrlWithParams = addInstanceUrl + "?hostname=" + queryEscape(hostname);
   const std::string addPolicyURL = "http://" + address + ":8000/policy/";
 
-  http::Client client;
+  http::Client client(clientOptions(settings.settings, started, [](std::string_view line) {
+    platform::writeStderr(line);
+  }));
   if (auto failure =
           reportReply(client.post(addInstanceUrlWithParams, kFormContentType, std::nullopt)))
     return failure;

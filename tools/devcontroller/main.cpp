@@ -1,8 +1,8 @@
 // devcontroller: a small controller for trying hov on this machine. It listens on loopback
 // (127.0.0.1 port 8000 unless told otherwise), answers the instance and policy requests with a
-// short text, keeps connections alive, and logs every request it gets to standard error.
-//
-//   devcontroller [--listen ADDRESS] [--port PORT]
+// short text, keeps connections alive, and logs every request it gets to standard error with
+// the seconds since it started. On request it behaves like a controller that is still starting,
+// one that sheds load, or one that never answers (settings.h; `devcontroller --help`).
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -12,22 +12,42 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
+#include <functional>
 #include <cstring>
+#include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
+#include "admission.h"
 #include "request.h"
 #include "routes.h"
+#include "settings.h"
 
 namespace devcontroller {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// The time the controller started: log lines and admissions count from it.
+const Clock::time_point& started() {
+  static const Clock::time_point start = Clock::now();
+  return start;
+}
+
+double secondsSinceStart() {
+  return std::chrono::duration<double>(Clock::now() - started()).count();
+}
+
 void log(const std::string& line) {
   // One write per line, so lines of concurrent connections do not mix.
-  std::string text = "devcontroller: " + line + "\n";
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%.3f ", secondsSinceStart());
+  std::string text = "devcontroller: " + std::string(stamp) + line + "\n";
   [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
 }
 
@@ -56,11 +76,31 @@ std::string printable(std::string_view bytes) {
   return out;
 }
 
+// How requests are answered, shared by the connections.
+struct Behaviour {
+  bool neverAnswer = false;
+  std::unique_ptr<AdmissionControl> admission;  // none admits every registration
+};
+
+// The reply to a request: the route's answer, unless the registration is shed.
+Reply respond(const Request& request, Behaviour& behaviour) {
+  if (behaviour.admission) {
+    if (std::optional<std::string> host = registeringHost(request)) {
+      Admission admission = behaviour.admission->decide(*host, secondsSinceStart());
+      if (!admission.admitted) return shed(admission.retryAfterSeconds);
+    }
+  }
+  return answer(request);
+}
+
 // Serves one connection: requests one after the other until the client closes it, asks to
-// close, or sends something unreadable.
-void serve(int fd, std::string peer) {
-  timeval idle{60, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &idle, sizeof idle);
+// close, or sends something unreadable. A controller that never answers keeps reading and
+// holds the connection as long as the client does.
+void serve(int fd, std::string peer, Behaviour& behaviour) {
+  if (!behaviour.neverAnswer) {
+    timeval idle{60, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &idle, sizeof idle);
+  }
   std::string buffer;
   bool continueSent = false;
   char chunk[16384];
@@ -73,11 +113,18 @@ void serve(int fd, std::string peer) {
     }
     if (parsed.status == ParseStatus::Complete) {
       const Request& request = parsed.request;
-      Reply reply = answer(request);
+      std::string seen = peer + " " + printable(request.method + " " + request.target);
+      std::string body = request.body.empty() ? "" : "  body: " + printable(request.body);
+      if (behaviour.neverAnswer) {
+        log(seen + " -> no answer" + body);
+        buffer.erase(0, parsed.consumed);
+        continue;
+      }
+      Reply reply = respond(request, behaviour);
       bool keepAlive = request.keepAlive();
-      log(peer + " " + printable(request.method + " " + request.target) + " -> " +
-          std::to_string(reply.status) +
-          (request.body.empty() ? "" : "  body: " + printable(request.body)));
+      std::string fields;
+      for (const auto& [name, value] : reply.fields) fields += " " + name + ": " + value;
+      log(seen + " -> " + std::to_string(reply.status) + fields + body);
       if (!sendAll(fd, serialize(reply, keepAlive)) || !keepAlive) break;
       buffer.erase(0, parsed.consumed);
       continueSent = false;
@@ -111,29 +158,25 @@ std::string peerText(const sockaddr_storage& address) {
   return "[" + std::string(host) + "]:" + std::to_string(port);
 }
 
-int usage() {
-  std::fputs("usage: devcontroller [--listen ADDRESS] [--port PORT]\n", stderr);
-  return 2;
-}
-
 int run(int argc, char** argv) {
-  std::string listenAddress = "127.0.0.1";
-  long port = 8000;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view word = argv[i];
-    if ((word == "--listen" || word == "--port") && i + 1 < argc) {
-      std::string value = argv[++i];
-      if (word == "--listen") {
-        listenAddress = value;
-      } else {
-        char* end = nullptr;
-        port = std::strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0' || port < 1 || port > 65535) return usage();
-      }
-    } else {
-      return usage();
-    }
+  started();
+  std::vector<std::string> words(argv + 1, argv + argc);
+  if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h")) {
+    std::fputs(usageText(), stdout);
+    return 0;
   }
+  SettingsResult read = readSettings(words);
+  if (!read.error.empty()) {
+    std::fprintf(stderr, "devcontroller: %s\n%s", read.error.c_str(), usageText());
+    return 2;
+  }
+  const Settings& settings = read.settings;
+  const std::string& listenAddress = settings.listenAddress;
+  const int port = settings.port;
+  static Behaviour behaviour;
+  behaviour.neverAnswer = settings.neverAnswer;
+  if (settings.admitPerSecond > 0)
+    behaviour.admission = std::make_unique<AdmissionControl>(settings.admitPerSecond);
 
   sockaddr_storage address{};
   socklen_t addressLength = 0;
@@ -157,9 +200,23 @@ int run(int argc, char** argv) {
   int listener = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
   int on = 1;
   setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), addressLength) != 0 ||
-      ::listen(listener, 64) != 0) {
-    std::fprintf(stderr, "devcontroller: cannot listen on %s port %ld: %s\n", listenAddress.c_str(),
+  if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), addressLength) != 0) {
+    std::fprintf(stderr, "devcontroller: cannot listen on %s port %d: %s\n", listenAddress.c_str(),
+                 port, std::strerror(errno));
+    return 1;
+  }
+  if (settings.refuseSeconds > 0) {
+    // Bound but not listening: the port is ours, and every connection to it is refused.
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", settings.refuseSeconds);
+    log("refusing connections on " + peerText(address) + " for " + seconds + " s");
+    std::this_thread::sleep_until(started() +
+                                  std::chrono::duration<double>(settings.refuseSeconds));
+  }
+  // A fleet connects by the hundred at once: the backlog takes them all, so that none waits
+  // for the client's own connection retry.
+  if (::listen(listener, SOMAXCONN) != 0) {
+    std::fprintf(stderr, "devcontroller: cannot listen on %s port %d: %s\n", listenAddress.c_str(),
                  port, std::strerror(errno));
     return 1;
   }
@@ -174,7 +231,7 @@ int run(int argc, char** argv) {
       std::fprintf(stderr, "devcontroller: accept: %s\n", std::strerror(errno));
       return 1;
     }
-    std::thread(serve, fd, peerText(peer)).detach();
+    std::thread(serve, fd, peerText(peer), std::ref(behaviour)).detach();
   }
 }
 

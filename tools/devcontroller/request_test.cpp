@@ -77,6 +77,30 @@ TEST(Answer, RepliesToBothEndpointsAndRefusesTheRest) {
             "Connection: close\r\n\r\nhi\n");
 }
 
+TEST(Shedding, GatesOnlyInstanceRequestsAndSaysWhenToComeBack) {
+  auto request = [](std::string method, std::string target) {
+    Request r;
+    r.method = std::move(method);
+    r.target = std::move(target);
+    return r;
+  };
+  struct Case {
+    Request request;
+    std::optional<std::string> host;
+  } cases[] = {
+      {request("POST", "/instance/?hostname=web+1"), "web 1"},
+      {request("POST", "/instance/?tool=tar&hostname="), ""},
+      {request("POST", "/instance/"), std::nullopt},  // answered 400, never shed
+      {request("GET", "/instance/?hostname=a"), std::nullopt},
+      {request("POST", "/policy/?hostname=a"), std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(registeringHost(c.request), c.host) << c.request.method << " " << c.request.target;
+  EXPECT_EQ(serialize(shed(3), true),
+            "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\n"
+            "Content-Length: 40\r\nRetry-After: 3\r\n\r\ntoo many registrations; retry after 3 s\n");
+}
+
 TEST(KeepAlive, FollowsConnectionFieldAndVersion) {
   Request r;
   r.version = "HTTP/1.1";

@@ -27,14 +27,19 @@ Reply setPolicy(std::string_view body) {
                        fields["copies"] + " copies, " + fields["freq"] + "\n");
 }
 
-}  // namespace
-
-Reply answer(const Request& request) {
-  std::string_view target = request.target;
+// The path and the query of a request target.
+std::pair<std::string_view, std::string_view> splitTarget(std::string_view target) {
   std::size_t question = target.find('?');
   std::string_view path = target.substr(0, question);
   std::string_view query =
       question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
+  return {path, query};
+}
+
+}  // namespace
+
+Reply answer(const Request& request) {
+  auto [path, query] = splitTarget(request.target);
 
   if (path != "/instance/" && path != "/policy/") return textReply(404, "Not Found", "not found\n");
   if (request.method != "POST") return textReply(405, "Method Not Allowed", "use POST\n");
@@ -42,10 +47,26 @@ Reply answer(const Request& request) {
   return setPolicy(request.body);
 }
 
+std::optional<std::string> registeringHost(const Request& request) {
+  auto [path, query] = splitTarget(request.target);
+  if (request.method != "POST" || path != "/instance/") return std::nullopt;
+  auto fields = decodeForm(query);
+  auto hostname = fields.find("hostname");
+  if (hostname == fields.end()) return std::nullopt;
+  return hostname->second;
+}
+
+Reply shed(int retryAfterSeconds) {
+  std::string seconds = std::to_string(retryAfterSeconds);
+  return Reply{503, "Service Unavailable", "too many registrations; retry after " + seconds + " s\n",
+               {{"Retry-After", seconds}}};
+}
+
 std::string serialize(const Reply& reply, bool keepAlive) {
   std::string wire = "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason + "\r\n";
   wire += "Content-Type: text/plain; charset=utf-8\r\n";
   wire += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+  for (const auto& [name, value] : reply.fields) wire += name + ": " + value + "\r\n";
   if (!keepAlive) wire += "Connection: close\r\n";
   wire += "\r\n";
   wire += reply.body;
