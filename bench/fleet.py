@@ -1,0 +1,204 @@
+#!/usr/bin/env python3
+"""The fleet run of make bench: many registrations at once against the development controller
+shedding load.
+
+500 registrations are started within one second, one every 2 ms (a bounded pace: the machine
+has two cores), against the development controller admitting 50 a second, so that 10 s is the
+floor for all of them. Each hov retries within HOV_RETRY_MAX_TIME and ends within HOV_MAX_TIME.
+From the controller's log it reports the time until all are registered, the attempts made, the
+attempts per registration and the largest number of attempts in any 100 ms after the first
+wave, and draws attempts and admissions over time with gnuplot.
+
+An attempt is an instance request, admitted (200) or shed (503): that is the request the
+controller admits or sheds; a policy request always passes and is counted apart.
+
+Usage: bench/fleet.py HOV DEVCONTROLLER OUTPUT_DIR
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+FLEET = 500
+ADMIT_PER_SECOND = 50
+LAUNCH_SECONDS = 1.0
+ADDRESS = "127.0.0.78"  # an address of its own: no clash with a demo on 127.0.0.1
+SETTINGS = {"HOV_RETRY_MAX_TIME": "60", "HOV_MAX_TIME": "90"}
+GUARD_SECONDS = 120  # every hov ends within HOV_MAX_TIME; this guards the bench itself
+BIN = 0.1  # seconds, for the burst figure and the picture
+
+# "devcontroller: 12.345 127.0.0.1:40000 POST /instance/?hostname=fleet7 -> 503 Retry-After: 2"
+LINE = re.compile(r"^devcontroller: (\d+\.\d+) \S+ POST (/instance/|/policy/)\S* -> (\d+)")
+
+
+def start_controller(controller, log_path):
+    log = open(log_path, "w")
+    process = subprocess.Popen(
+        [controller, "--listen", ADDRESS, "--port", "8000", "--admit-rate", str(ADMIT_PER_SECOND)],
+        stdout=subprocess.DEVNULL, stderr=log)
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        with open(log_path) as text:
+            if "listening on" in text.read():
+                return process
+        if process.poll() is not None:
+            break
+        time.sleep(0.02)
+    process.kill()
+    sys.exit("bench: the development controller did not start:\n" + open(log_path).read())
+
+
+def launch(hov, scratch):
+    """Starts the fleet at a fixed pace; returns the processes with their error files."""
+    environment = dict(os.environ, **SETTINGS)
+    fleet = []
+    start = time.monotonic()
+    for number in range(FLEET):
+        # Keep to the pace: each start waits for its moment, so a slow start does not make
+        # the next ones bunch up behind it.
+        delay = start + number * LAUNCH_SECONDS / FLEET - time.monotonic()
+        if delay > 0:
+            time.sleep(delay)
+        errors = open(os.path.join(scratch, "fleet%03d.err" % number), "w+")
+        process = subprocess.Popen(
+            [hov, "instance", "register", "-H", "fleet%03d" % number, "-C", ADDRESS, "-t", "tar",
+             "-c", "-f", "0 2 * * *"],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=errors, env=environment)
+        fleet.append((process, errors))
+    return fleet, time.monotonic() - start
+
+
+def wait_for(fleet):
+    deadline = time.monotonic() + GUARD_SECONDS
+    failures = []
+    for process, errors in fleet:
+        try:
+            status = process.wait(timeout=max(0.1, deadline - time.monotonic()))
+        except subprocess.TimeoutExpired:
+            process.kill()
+            status = process.wait()
+        if status != 0:
+            errors.seek(0)
+            failures.append(errors.read().strip() or "status %d" % status)
+        errors.close()
+    return failures
+
+
+def read_log(path):
+    """Times (controller seconds) of attempts, admissions and registered policies."""
+    attempts, admissions, registered = [], [], []
+    with open(path) as log:
+        for line in log:
+            match = LINE.match(line)
+            if not match:
+                continue
+            at, path_, status = float(match[1]), match[2], int(match[3])
+            if path_ == "/instance/":
+                attempts.append(at)
+                if status == 200:
+                    admissions.append(at)
+            elif status == 200:
+                registered.append(at)
+    return attempts, admissions, registered
+
+
+def largest_in_window(times, width):
+    largest, first = 0, 0
+    for last in range(len(times)):
+        while times[last] - times[first] >= width:
+            first += 1
+        largest = max(largest, last - first + 1)
+    return largest
+
+
+def draw(output_dir, origin, attempts, admissions, registered):
+    """Attempts and admissions per 100 ms, and the registrations done, as a PNG."""
+    end = max(attempts + registered) - origin
+    bins = int(end / BIN) + 1
+    counts = [[0, 0] for _ in range(bins)]
+    for at in attempts:
+        counts[int((at - origin) / BIN)][0] += 1
+    for at in admissions:
+        counts[int((at - origin) / BIN)][1] += 1
+    done = sorted(at - origin for at in registered)
+    data = os.path.join(output_dir, "fleet.dat")
+    with open(data, "w") as out:
+        out.write("# start_s attempts admissions registered_so_far\n")
+        finished = 0
+        for index, (tried, admitted) in enumerate(counts):
+            while finished < len(done) and done[finished] < (index + 1) * BIN:
+                finished += 1
+            out.write("%.1f %d %d %d\n" % (index * BIN, tried, admitted, finished))
+    picture = os.path.join(output_dir, "fleet.png")
+    script = f"""
+set terminal png size 1100,600
+set output '{picture}'
+set title "{FLEET} registrations started within {LAUNCH_SECONDS:g} s, controller admitting {ADMIT_PER_SECOND}/s"
+set xlabel 'seconds since the first attempt'
+set ylabel 'requests per 100 ms'
+set y2label 'registrations done'
+set y2tics
+set ytics nomirror
+set key top center
+set style fill solid 0.6 noborder
+set boxwidth {BIN} absolute
+plot '{data}' using ($1+{BIN / 2}):2 with boxes lc rgb '#d95f02' title 'attempts (instance requests)', \\
+     '' using ($1+{BIN / 2}):3 with boxes lc rgb '#1b9e77' title 'admissions', \\
+     '' using ($1+{BIN}):4 axes x1y2 with lines lw 2 lc rgb '#7570b3' title 'registrations done'
+"""
+    subprocess.run(["gnuplot"], input=script, text=True, check=True)
+    return picture
+
+
+def main():
+    if len(sys.argv) != 4:
+        sys.exit(__doc__.split("\n\n")[-1].strip())
+    hov, controller, output_dir = sys.argv[1:]
+    os.makedirs(output_dir, exist_ok=True)
+    with tempfile.TemporaryDirectory() as scratch:
+        log_path = os.path.join(output_dir, "fleet-controller.log")
+        controller_process = start_controller(controller, log_path)
+        try:
+            fleet, launch_time = launch(hov, scratch)
+            failures = wait_for(fleet)
+        finally:
+            controller_process.terminate()
+            controller_process.wait()
+
+    attempts, admissions, registered = read_log(log_path)
+    if not attempts:
+        sys.exit("bench: the controller saw no attempt")
+    origin = attempts[0]
+    floor = FLEET / ADMIT_PER_SECOND
+    registered_all = len(registered) >= FLEET and not failures
+    until_all = (max(registered) - origin) if registered else float("nan")
+    per_registration = len(attempts) / FLEET
+    # The first wave ends with the last host's first attempt: the fleet is started by then.
+    first_wave_end = origin + launch_time
+    burst = largest_in_window([at for at in attempts if at > first_wave_end], BIN)
+    burst_limit = ADMIT_PER_SECOND // 2
+    picture = draw(output_dir, origin, attempts, admissions, registered)
+
+    def verdict(met):
+        return "met" if met else "MISSED"
+
+    print(f"fleet     {FLEET} registrations started in {launch_time:.2f} s, controller admitting "
+          f"{ADMIT_PER_SECOND}/s (floor {floor:g} s), HOV_RETRY_MAX_TIME="
+          f"{SETTINGS['HOV_RETRY_MAX_TIME']} HOV_MAX_TIME={SETTINGS['HOV_MAX_TIME']}")
+    print(f"fleet     registered {len(registered)} of {FLEET}; runs failed: {len(failures)}")
+    for failure in failures[:3]:
+        print("          failed: " + failure.splitlines()[-1])
+    print(f"fleet     time until all registered {until_all:8.2f} s  "
+          f"(target <= {1.5 * floor:g} s, 1.5x the floor: "
+          f"{verdict(registered_all and until_all <= 1.5 * floor)})")
+    print(f"fleet     attempts {len(attempts)}, per registration {per_registration:.2f}  "
+          f"(target < 3: {verdict(per_registration < 3)}); policy requests {len(registered)}")
+    print(f"fleet     most attempts in 100 ms after the first wave {burst}  "
+          f"(target <= {burst_limit}, half a second's admissions: {verdict(burst <= burst_limit)})")
+    print(f"fleet     picture: {picture}")
+
+
+if __name__ == "__main__":
+    main()
