@@ -113,7 +113,7 @@ def largest_in_window(times, width):
     return largest
 
 
-def draw(output_dir, origin, attempts, admissions, registered):
+def draw(output_dir, origin, launch_time, attempts, admissions, registered):
     """Attempts and admissions per 100 ms, and the registrations done, as a PNG."""
     end = max(attempts + registered) - origin
     bins = int(end / BIN) + 1
@@ -132,10 +132,16 @@ def draw(output_dir, origin, attempts, admissions, registered):
                 finished += 1
             out.write("%.1f %d %d %d\n" % (index * BIN, tried, admitted, finished))
     picture = os.path.join(output_dir, "fleet.png")
+    floor = FLEET / ADMIT_PER_SECOND
     script = f"""
-set terminal png size 1100,600
+set terminal pngcairo size 1100,600
 set output '{picture}'
-set title "{FLEET} registrations started within {LAUNCH_SECONDS:g} s, controller admitting {ADMIT_PER_SECOND}/s"
+set title "{FLEET} registrations started within {launch_time:.2f} s, controller admitting {ADMIT_PER_SECOND}/s"
+set xrange [0:*]
+set arrow from {floor:g}, graph 0 to {floor:g}, graph 1 nohead dt 2 lc rgb 'black'
+set label 'floor' at {floor:g}, graph 0.97 offset 0.5, 0
+set arrow from {1.5 * floor:g}, graph 0 to {1.5 * floor:g}, graph 1 nohead dt 2 lc rgb 'red'
+set label '1.5x floor' at {1.5 * floor:g}, graph 0.97 offset 0.5, 0
 set xlabel 'seconds since the first attempt'
 set ylabel 'requests per 100 ms'
 set y2label 'registrations done'
@@ -150,6 +156,10 @@ plot '{data}' using ($1+{BIN / 2}):2 with boxes lc rgb '#d95f02' title 'attempts
 """
     subprocess.run(["gnuplot"], input=script, text=True, check=True)
     return picture
+
+
+def verdict(met):
+    return "met" if met else "MISSED"
 
 
 def main():
@@ -179,14 +189,14 @@ def main():
     first_wave_end = origin + launch_time
     burst = largest_in_window([at for at in attempts if at > first_wave_end], BIN)
     burst_limit = ADMIT_PER_SECOND // 2
-    picture = draw(output_dir, origin, attempts, admissions, registered)
+    picture = draw(output_dir, origin, launch_time, attempts, admissions, registered)
 
-    def verdict(met):
-        return "met" if met else "MISSED"
-
-    print(f"fleet     {FLEET} registrations started in {launch_time:.2f} s, controller admitting "
-          f"{ADMIT_PER_SECOND}/s (floor {floor:g} s), HOV_RETRY_MAX_TIME="
-          f"{SETTINGS['HOV_RETRY_MAX_TIME']} HOV_MAX_TIME={SETTINGS['HOV_MAX_TIME']}")
+    print(f"fleet     {FLEET} registrations against a controller admitting {ADMIT_PER_SECOND}/s "
+          f"(floor {floor:g} s), HOV_RETRY_MAX_TIME={SETTINGS['HOV_RETRY_MAX_TIME']} "
+          f"HOV_MAX_TIME={SETTINGS['HOV_MAX_TIME']}")
+    # A machine too busy to start them within the second does not measure the fleet asked for.
+    print(f"fleet     started in {launch_time:.2f} s  (target <= {LAUNCH_SECONDS:g} s: "
+          f"{verdict(launch_time <= LAUNCH_SECONDS * 1.05)})")
     print(f"fleet     registered {len(registered)} of {FLEET}; runs failed: {len(failures)}")
     for failure in failures[:3]:
         print("          failed: " + failure.splitlines()[-1])
