@@ -24,7 +24,7 @@ import time
 FLEET = 500
 ADMIT_PER_SECOND = 50
 LAUNCH_SECONDS = 1.0
-ADDRESS = "127.0.0.78"  # an address of its own: no clash with a demo on 127.0.0.1
+ADDRESS = "127.0.0.79"  # an address of its own, apart from the demo and the other bench runs
 SETTINGS = {"HOV_RETRY_MAX_TIME": "60", "HOV_MAX_TIME": "90"}
 GUARD_SECONDS = 120  # every hov ends within HOV_MAX_TIME; this guards the bench itself
 BIN = 0.1  # seconds, for the burst figure and the picture
@@ -137,7 +137,8 @@ def draw(output_dir, origin, launch_time, attempts, admissions, registered):
 set terminal pngcairo size 1100,600
 set output '{picture}'
 set title "{FLEET} registrations started within {launch_time:.2f} s, controller admitting {ADMIT_PER_SECOND}/s"
-set xrange [0:*]
+set xrange [0:{max(end, 1.5 * floor) + 1:.0f}]
+set key outside top center horizontal
 set arrow from {floor:g}, graph 0 to {floor:g}, graph 1 nohead dt 2 lc rgb 'black'
 set label 'floor' at {floor:g}, graph 0.97 offset 0.5, 0
 set arrow from {1.5 * floor:g}, graph 0 to {1.5 * floor:g}, graph 1 nohead dt 2 lc rgb 'red'
@@ -147,7 +148,6 @@ set ylabel 'requests per 100 ms'
 set y2label 'registrations done'
 set y2tics
 set ytics nomirror
-set key top center
 set style fill solid 0.6 noborder
 set boxwidth {BIN} absolute
 plot '{data}' using ($1+{BIN / 2}):2 with boxes lc rgb '#d95f02' title 'attempts (instance requests)', \\
