@@ -72,7 +72,7 @@ demo:
 
 bench: hov
 	@scripts/deps.sh bench
-	cmake --build $(BUILD) -j $(JOBS) --target devcontroller
+	cmake --build $(BUILD) -j $(JOBS) --target devcontroller make_test_certificate
 	@bash bench/run.sh $(BUILD)
 
 # The 64-bit Windows console program, cross-built with mingw-w64 and linked statically. -O2

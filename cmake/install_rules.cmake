@@ -1,18 +1,14 @@
 # Where each file of a release goes, for every way hov is installed: `make install` and the
 # tarball (layout tree), the Debian package (layout deb) and the Windows zip (layout zip).
 #
-#   hov_install_rules(LAYOUT tree|deb|zip PROGRAM path|TARGET target
-#                     [TLS_HELPER path|TLS_HELPER_TARGET target] SHARE_DIR folder)
+#   hov_install_rules(LAYOUT tree|deb|zip PROGRAM path|TARGET target SHARE_DIR folder)
 #
 # SHARE_DIR is the host build's share/ folder: man/man1/*.1.gz and completions/<shell>/<file>.
 # PROGRAM is a built program file; TARGET the program's target, which `cmake --install --strip`
-# strips. TLS_HELPER (or TLS_HELPER_TARGET) is hov-tls, the Linux program's TLS client, which hov
-# looks for in libexec/hov beside its bin folder. Paths in the tree and deb layouts are relative to the
-# installation prefix, so `make install DESTDIR=d` and the unpacked tarball have the same tree.
+# strips. Paths in the tree and deb layouts are relative to the installation prefix, so `make install DESTDIR=d` and the unpacked tarball have the same tree.
 
 function(hov_install_rules)
-  cmake_parse_arguments(R "" "LAYOUT;PROGRAM;TARGET;TLS_HELPER;TLS_HELPER_TARGET;SHARE_DIR" ""
-                        ${ARGN})
+  cmake_parse_arguments(R "" "LAYOUT;PROGRAM;TARGET;SHARE_DIR" "" ${ARGN})
   set(top ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/..)
   set(completions ${R_SHARE_DIR}/completions)
 
@@ -28,11 +24,6 @@ function(hov_install_rules)
     install(TARGETS ${R_TARGET} RUNTIME DESTINATION bin)
   else()
     install(PROGRAMS ${R_PROGRAM} DESTINATION bin)
-  endif()
-  if(R_TLS_HELPER_TARGET)
-    install(TARGETS ${R_TLS_HELPER_TARGET} RUNTIME DESTINATION libexec/hov)
-  elseif(R_TLS_HELPER)
-    install(PROGRAMS ${R_TLS_HELPER} DESTINATION libexec/hov)
   endif()
   install(DIRECTORY ${R_SHARE_DIR}/man/man1/ DESTINATION share/man/man1
           FILES_MATCHING PATTERN "*.1.gz")

@@ -42,25 +42,36 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
   add_custom_target(completion_scripts ALL DEPENDS ${scripts})
 
   include(${PROJECT_SOURCE_DIR}/cmake/install_rules.cmake)
-  hov_install_rules(LAYOUT tree TARGET hov TLS_HELPER_TARGET hov-tls
-                    SHARE_DIR ${PROJECT_BINARY_DIR}/share)
+  hov_install_rules(LAYOUT tree TARGET hov SHARE_DIR ${PROJECT_BINARY_DIR}/share)
 endif()
 
-# This build as the packaging sees it: which program, for which system and processor, built by
-# which compiler (whose libraries went into the program), stripped by which tool.
 if(WIN32)
   set(system windows)
 else()
   set(system linux)
 endif()
+
+# The libraries that went into the program, with the versions of their Debian packages, recorded
+# beside it each time it is linked (packaging/components.cmake): what the bill of materials and
+# Built-Using name. Builds that are never packaged (sanitizers, fuzzing) record nothing.
+set(HOV_COMPONENTS_RECORD ${PROJECT_BINARY_DIR}/hov-components.cmake)
+if(NOT HOV_SANITIZE)
+  add_custom_command(TARGET hov POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DSYSTEM=${system} -DCXX=${CMAKE_CXX_COMPILER}
+            -DOUTPUT=${HOV_COMPONENTS_RECORD} -P ${PROJECT_SOURCE_DIR}/packaging/components.cmake
+    COMMENT "Recording the libraries linked into hov"
+    VERBATIM)
+endif()
+
+# This build as the packaging sees it: which program, for which system and processor, with which
+# libraries in it, stripped by which tool.
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/release.cmake CONTENT
 "# Written by cmake/release.cmake: this build as packaging/CMakeLists.txt reads it.
 set(HOV_VERSION ${PROJECT_VERSION})
 set(HOV_SYSTEM ${system})
 set(HOV_PROCESSOR ${CMAKE_SYSTEM_PROCESSOR})
 set(HOV_PROGRAM $<TARGET_FILE:hov>)
-set(HOV_TLS_HELPER $<$<TARGET_EXISTS:hov-tls>:$<TARGET_FILE:hov-tls>>)
-set(HOV_CXX_COMPILER ${CMAKE_CXX_COMPILER})
+set(HOV_COMPONENTS_RECORD ${HOV_COMPONENTS_RECORD})
 set(HOV_STRIP ${CMAKE_STRIP})
 set(HOV_SOURCE_DATE_EPOCH ${HOV_SOURCE_DATE_EPOCH})
 ")

@@ -1,12 +1,18 @@
 # The third-party components built into the program, found the way the build found them: each
 # library file as the target's compiler resolves it, then the Debian package that owns the file,
-# then that package's source and versions, read with dpkg-query at packaging time.
+# then that package's source and versions, read with dpkg-query.
 #
-#   hov_embedded_components(SYSTEM linux|windows CXX compiler)
+# They are read when the program is linked, so that they are the versions that went into it: a
+# library upgraded afterwards (installing another architecture's packages can move glibc and zlib
+# to newer revisions) is not named for a program that holds the earlier one. The build runs this
+# file as a script after each link of the program:
 #
-# sets, for each component N in HOV_COMPONENTS: HOV_COMPONENT_<N>_NAME (what a scanner calls
-# it), _VERSION (the upstream version), _PACKAGE, _PACKAGE_VERSION, _ARCH (the binary package),
-# _SOURCE, _SOURCE_VERSION (its source package) and _LICENSE (SPDX expression).
+#   cmake -DSYSTEM=linux|windows -DCXX=compiler -DOUTPUT=file -P packaging/components.cmake
+#
+# which writes OUTPUT, a CMake file that the packaging includes. It sets, for each component N in
+# HOV_COMPONENTS: HOV_COMPONENT_<N>_NAME (what a scanner calls it), _VERSION (the upstream
+# version), _PACKAGE, _PACKAGE_VERSION, _ARCH (the binary package), _SOURCE, _SOURCE_VERSION (its
+# source package) and _LICENSE (SPDX expression).
 
 # Component: name | file the compiler resolves (or an absolute path) | licence.
 set(HOV_LINUX_COMPONENTS
@@ -24,12 +30,17 @@ set(HOV_WINDOWS_COMPONENTS
     "libgcc|GCC runtime library (libgcc, libssp)|LIBGCC|GPL-3.0-or-later WITH GCC-exception-3.1"
     "boost|Boost|/usr/include/boost/version.hpp|BSL-1.0")
 
-function(hov_query out format package)
-  execute_process(COMMAND dpkg-query -W -f=${format} ${package} OUTPUT_VARIABLE value
-                  RESULT_VARIABLE status ERROR_VARIABLE error)
+# The fields of an installed package, one call for all of them, separated by tabs.
+function(hov_query out package)
+  execute_process(
+      COMMAND dpkg-query -W
+              "-f=\${Package}\t\${Version}\t\${Architecture}\t\${source:Package}\t\${source:Version}"
+              ${package}
+      OUTPUT_VARIABLE value RESULT_VARIABLE status ERROR_VARIABLE error)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "dpkg-query ${package}: ${error}")
   endif()
+  string(REPLACE "\t" ";" value "${value}")
   set(${out} "${value}" PARENT_SCOPE)
 endfunction()
 
@@ -66,11 +77,12 @@ macro(hov_embedded_components)
     endif()
     string(REGEX REPLACE ": .*" "" owner "${owner}")
     string(REGEX REPLACE ",.*" "" owner "${owner}")
-    hov_query(package "\${Package}" ${owner})
-    hov_query(package_version "\${Version}" ${owner})
-    hov_query(arch "\${Architecture}" ${owner})
-    hov_query(source "\${source:Package}" ${owner})
-    hov_query(source_version "\${source:Version}" ${owner})
+    hov_query(fields ${owner})
+    list(GET fields 0 package)
+    list(GET fields 1 package_version)
+    list(GET fields 2 arch)
+    list(GET fields 3 source)
+    list(GET fields 4 source_version)
     # The upstream version: no epoch, no Debian revision.
     string(REGEX REPLACE "^[0-9]+:" "" version "${package_version}")
     string(REGEX REPLACE "-[^-]*$" "" version "${version}")
@@ -85,3 +97,21 @@ macro(hov_embedded_components)
     set(HOV_COMPONENT_${id}_LICENSE "${license}")
   endforeach()
 endmacro()
+
+# Run as a script: record the components in OUTPUT.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  foreach(input SYSTEM CXX OUTPUT)
+    if(NOT DEFINED ${input})
+      message(FATAL_ERROR "${input} is not set")
+    endif()
+  endforeach()
+  hov_embedded_components(SYSTEM ${SYSTEM} CXX ${CXX})
+  set(text "# The components linked into the program, written by packaging/components.cmake.\n")
+  string(APPEND text "set(HOV_COMPONENTS ${HOV_COMPONENTS})\n")
+  foreach(id ${HOV_COMPONENTS})
+    foreach(field NAME VERSION PACKAGE PACKAGE_VERSION ARCH SOURCE SOURCE_VERSION LICENSE)
+      string(APPEND text "set(HOV_COMPONENT_${id}_${field} \"${HOV_COMPONENT_${id}_${field}}\")\n")
+    endforeach()
+  endforeach()
+  file(WRITE ${OUTPUT} "${text}")
+endif()

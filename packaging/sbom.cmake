@@ -35,21 +35,9 @@ function(hov_write_sbom artifact)
   list(APPEND packages "${entry}")
   hov_sbom_package(entry Program ${CPACK_HOV_PROGRAM_NAME} ${version} Apache-2.0 "${maintainers}" "")
   list(APPEND packages "${entry}")
-  # The Linux program's TLS client is a program of its own: OpenSSL is built into it, not into
-  # hov; zlib only into hov; the runtimes and Boost into both.
-  set(programs Program)
-  if(CPACK_HOV_TLS_HELPER)
-    hov_sbom_package(entry TlsHelper hov-tls ${version} Apache-2.0 "${maintainers}" "")
-    list(APPEND packages "${entry}")
-    list(APPEND programs TlsHelper)
-  endif()
   set(relationships
       "    {\n      \"spdxElementId\": \"SPDXRef-DOCUMENT\",\n      \"relationshipType\": \"DESCRIBES\",\n      \"relatedSpdxElement\": \"SPDXRef-Artifact\"\n    }"
       "    {\n      \"spdxElementId\": \"SPDXRef-Artifact\",\n      \"relationshipType\": \"CONTAINS\",\n      \"relatedSpdxElement\": \"SPDXRef-Program\"\n    }")
-  if(CPACK_HOV_TLS_HELPER)
-    list(APPEND relationships
-         "    {\n      \"spdxElementId\": \"SPDXRef-Artifact\",\n      \"relationshipType\": \"CONTAINS\",\n      \"relatedSpdxElement\": \"SPDXRef-TlsHelper\"\n    }")
-  endif()
   foreach(id ${CPACK_HOV_COMPONENTS})
     set(prefix CPACK_HOV_COMPONENT_${id})
     # The Debian package the code came from, as a package URL scanners match advisories on.
@@ -61,14 +49,8 @@ function(hov_write_sbom artifact)
     hov_sbom_package(entry "Component-${spdx_id}" "${${prefix}_NAME}" "${${prefix}_VERSION}"
                      "${${prefix}_LICENSE}" "Organization: Debian" "${purl}")
     list(APPEND packages "${entry}")
-    foreach(program ${programs})
-      if((program STREQUAL "Program" AND id STREQUAL "openssl" AND CPACK_HOV_TLS_HELPER) OR
-         (program STREQUAL "TlsHelper" AND id STREQUAL "zlib"))
-        continue()
-      endif()
-      list(APPEND relationships
-           "    {\n      \"spdxElementId\": \"SPDXRef-${program}\",\n      \"relationshipType\": \"STATIC_LINK\",\n      \"relatedSpdxElement\": \"SPDXRef-Component-${spdx_id}\"\n    }")
-    endforeach()
+    list(APPEND relationships
+         "    {\n      \"spdxElementId\": \"SPDXRef-Program\",\n      \"relationshipType\": \"STATIC_LINK\",\n      \"relatedSpdxElement\": \"SPDXRef-Component-${spdx_id}\"\n    }")
   endforeach()
   string(JOIN ",\n" packages_text ${packages})
   string(JOIN ",\n" relationships_text ${relationships})

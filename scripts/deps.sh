@@ -11,7 +11,7 @@ declare -A groups=(
   [shells]="bash bash-completion zsh fish shellcheck"
   [fuzz]="clang-14 libclang-rt-14-dev libfuzzer-14-dev util-linux"
   [windows]="g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64"
-  [bench]="hyperfine curl time gcc libc6-dev valgrind linux-perf python3 gnuplot-nox"
+  [bench]="hyperfine curl time gcc libc6-dev valgrind linux-perf nginx-light python3 gnuplot-nox"
   # The cross compiler, the target's libraries (Debian's arm64 packages, side by side with the
   # host's), and the emulator the tests run the program under. Boost is header-only: the host's
   # headers serve.

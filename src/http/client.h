@@ -37,9 +37,6 @@ struct ClientOptions {
   platform::Environment environment;
   /// PEM certificates trusted besides the system's roots.
   std::string extraTrustedCertificates;
-  /// The TLS client program (hov-tls) started for https connections on Linux; empty: the one
-  /// installed with the program, beside it or in ../libexec/hov.
-  std::string tlsHelper;
 };
 
 class Client {

@@ -1,6 +1,5 @@
 // The one time limit of the steps that run before a connection carries requests: connecting and
-// the TLS handshake (on Linux, hov-tls's handshake and hov's wait for its answer). Later reads and
-// writes have no limit of their own.
+// the TLS handshake. Later reads and writes have no limit of their own.
 #pragma once
 
 #include <boost/asio/io_context.hpp>

@@ -1,8 +1,7 @@
 // TLS for https URLs (reached only through redirects). Each platform has its own
-// implementation file: on Linux the TLS client is a program of its own, hov-tls, started for
-// each https connection (tls_posix.cpp); Windows uses its platform TLS (tls_windows.cpp).
-// Nothing of TLS is touched before the first TlsConnector is made, which the client does only
-// when an https URL is requested.
+// implementation file: OpenSSL, linked into the program, on Linux (tls_posix.cpp); the
+// platform's own TLS on Windows (tls_windows.cpp). Nothing of TLS is touched before the first
+// TlsConnector is made, which the client does only when an https URL is requested.
 #pragma once
 
 #include <boost/asio/io_context.hpp>
@@ -30,8 +29,7 @@ class TlsConnector {
   /// Runs the client handshake on the connected socket within `limit`, checking the server's
   /// certificate chain and that it names `host`. Returns nullptr with the cause on failure:
   /// "TLS handshake timeout", "TLS handshake failed: certificate verify failed (...)",
-  /// "TLS handshake failed: no trusted root certificates found (...)",
-  /// "TLS handshake failed: hov-tls not found beside the program" (Linux).
+  /// "TLS handshake failed: no trusted root certificates found (...)".
   std::unique_ptr<Transport> handshake(boost::asio::io_context& io,
                                        boost::asio::ip::tcp::socket socket, std::string_view host,
                                        std::chrono::steady_clock::duration limit,

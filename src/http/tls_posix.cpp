@@ -1,263 +1,134 @@
-// TLS on Linux through hov-tls: hov makes the TCP connection (directly or through a proxy's
-// tunnel), then starts hov-tls with that socket and one end of a socket pair; hov-tls runs the
-// handshake, says how it went, and carries the plain bytes both ways. The TLS library thus stays
-// out of hov's own image, which is relocated at every start (see tlshelper/protocol.h).
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/mman.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// TLS on Linux with OpenSSL, linked into the program, through Asio's SSL stream. The library is
+// initialised on the first https connection, never at start-up, and reads no configuration
+// file: the static library would look for one at the build machine's path, which on another
+// system means nothing or something else. The policy is set here instead: TLS 1.2 at least, the
+// library's default security level, the peer's chain verified against the system's trusted roots
+// and its certificate checked against the host name (or address) the connection was made for.
+#include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
 
-#include <algorithm>
 #include <boost/asio/error.hpp>
-#include <boost/asio/local/stream_protocol.hpp>
-#include <boost/asio/read.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/ssl/error.hpp>
+#include <boost/asio/ssl/stream.hpp>
 #include <boost/asio/write.hpp>
-#include <cerrno>
-#include <cstring>
-#include <functional>
-#include <utility>
+#include <boost/system/system_error.hpp>
+#include <optional>
 
-#include "http/ascii.h"
+#include "http/address.h"
 #include "http/deadline.h"
+#include "http/tcp_transport.h"
 #include "http/tls.h"
-#include "http/tls_helper.h"
-#include "tlshelper/protocol.h"
+#include "http/trust_roots.h"
 
 namespace http {
 
 namespace asio = boost::asio;
+namespace ssl = boost::asio::ssl;
 using tcp = asio::ip::tcp;
-using local = asio::local::stream_protocol;
-using namespace tls_helper;
 
 namespace {
 
-// hov-tls, started and not yet reaped.
-class Child {
+class TlsTransport : public Transport {
  public:
-  explicit Child(pid_t pid) : pid_(pid) {}
-  ~Child() {
-    if (pid_ < 0) return;
-    // The connection is no longer wanted, whatever hov-tls is doing with it.
-    ::kill(pid_, SIGKILL);
-    while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  pid_t release() { return std::exchange(pid_, -1); }
-
- private:
-  pid_t pid_;
-};
-
-// A descriptor closed at the end of its scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
-// The plain side of the connection: hov's requests go to hov-tls as they are; the server's
-// bytes come back in frames, ended by the end of the stream or the failure that ended it.
-class HelperTransport : public Transport {
- public:
-  HelperTransport(local::socket socket, pid_t child) : socket_(std::move(socket)), child_(child) {}
-
-  ~HelperTransport() override {
-    boost::system::error_code ignored;
-    socket_.close(ignored);
-  }
+  TlsTransport(tcp::socket socket, ssl::context& context) : stream_(std::move(socket), context) {}
 
   std::size_t readSome(char* into, std::size_t size, boost::system::error_code& ec) override {
-    while (dataLeft_ == 0) {
-      if (ended_) {
-        ec = end_;
-        return 0;
-      }
-      readFrameHead(ec);
-      if (ec) return 0;
-    }
-    const std::size_t n =
-        socket_.read_some(asio::buffer(into, std::min<std::size_t>(size, dataLeft_)), ec);
-    dataLeft_ -= static_cast<std::uint32_t>(n);
+    const std::size_t n = stream_.read_some(asio::buffer(into, size), ec);
+    // A peer that closes without a TLS close message ends the stream all the same; the
+    // framing of the reply tells whether anything is missing.
+    if (ec == ssl::error::stream_truncated) ec = asio::error::eof;
     return n;
   }
 
   std::size_t writeAll(std::string_view bytes, boost::system::error_code& ec) override {
-    return asio::write(socket_, asio::buffer(bytes.data(), bytes.size()), ec);
+    return asio::write(stream_, asio::buffer(bytes.data(), bytes.size()), ec);
   }
 
   bool idleConnectionBroken() override {
-    if (dataLeft_ > 0 || ended_ || !socket_.is_open()) return true;
-    // Anything pending (a frame nobody asked for, the end of the server's stream) or the end
-    // of hov-tls itself.
-    char byte;
-    const ssize_t n = ::recv(socket_.native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-    return !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+    return SSL_pending(stream_.native_handle()) > 0 || idleSocketBroken(stream_.next_layer());
   }
+
+  ssl::stream<tcp::socket>& stream() { return stream_; }
 
  private:
-  void readFrameHead(boost::system::error_code& ec) {
-    char head[5];
-    asio::read(socket_, asio::buffer(head, 1), ec);
-    if (ec) return;  // hov-tls ended: the stream ends with it
-    switch (head[0]) {
-      case kData:
-        asio::read(socket_, asio::buffer(head + 1, 4), ec);
-        if (!ec) dataLeft_ = getNumber(head + 1);
-        return;
-      case kEnd:
-        ended_ = true;
-        end_ = asio::error::eof;
-        return;
-      case kFailure:
-        asio::read(socket_, asio::buffer(head + 1, 4), ec);
-        if (ec) return;
-        ended_ = true;
-        end_ = boost::system::error_code(static_cast<int>(getNumber(head + 1)),
-                                         boost::system::system_category());
-        return;
-      default:
-        ended_ = true;
-        end_ = boost::system::error_code(EPROTO, boost::system::system_category());
-        return;
-    }
-  }
-
-  local::socket socket_;
-  Child child_;  // after the socket: reaped once its end is closed
-  std::uint32_t dataLeft_ = 0;
-  bool ended_ = false;
-  boost::system::error_code end_;
+  ssl::stream<tcp::socket> stream_;
 };
 
-std::string systemText(int number) { return lowerAscii(std::strerror(number)); }
-
-// The installed hov-tls, or empty.
-std::string findHelper(const std::string& configured) {
-  const std::vector<std::string> candidates =
-      configured.empty() ? tlsHelperCandidates(ownProgramPath()) : std::vector{configured};
-  for (const std::string& path : candidates)
-    if (::access(path.c_str(), X_OK) == 0) return path;
-  return {};
+// Initialises the library once, without its configuration file. Every later initialisation the
+// library makes for itself (when a context is made, say) finds the configuration step done.
+bool initialiseWithoutConfiguration() {
+  static const bool done =
+      OPENSSL_init_ssl(OPENSSL_INIT_NO_LOAD_CONFIG | OPENSSL_INIT_LOAD_SSL_STRINGS |
+                           OPENSSL_INIT_LOAD_CRYPTO_STRINGS,
+                       nullptr) == 1;
+  return done;
 }
 
-// A copy of `fd` above the descriptors the child is given, so that giving one cannot overwrite
-// another; closed on exec.
-int above(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, kExtraRootsFile + 1); }
-
-// The extra roots in an anonymous file that only the child gets.
-int rootsFile(const std::string& pem) {
-  const int fd = ::memfd_create("hov-tls-roots", MFD_CLOEXEC);
-  if (fd < 0) return -1;
-  std::size_t written = 0;
-  while (written < pem.size()) {
-    const ssize_t n = ::write(fd, pem.data() + written, pem.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      return -1;
-    }
-    written += static_cast<std::size_t>(n);
+std::string handshakeFailure(const boost::system::error_code& ec, SSL* session) {
+  if (ec == asio::error::eof || ec == ssl::error::stream_truncated)
+    return "TLS handshake failed: unexpected EOF";
+  std::string text = "TLS handshake failed: ";
+  const char* reason = ec.category() == asio::error::get_ssl_category()
+                           ? ERR_reason_error_string(static_cast<unsigned long>(ec.value()))
+                           : nullptr;
+  text += reason != nullptr ? std::string(reason) : ec.message();
+  const long verification = SSL_get_verify_result(session);
+  if (verification != X509_V_OK) {
+    text += " (";
+    text += X509_verify_cert_error_string(verification);
+    text += ')';
   }
-  ::lseek(fd, 0, SEEK_SET);
-  return fd;
+  return text;
 }
 
-// Starts hov-tls with the server socket, the child's end of the pair and the extra roots;
-// returns its process id, or -1 with errno set.
-pid_t startHelper(const std::string& path, int server, int plain, int roots,
-                  std::vector<std::string> arguments, const std::vector<std::string>& environment) {
-  const Descriptor serverCopy(above(server)), plainCopy(above(plain)),
-      rootsCopy(roots >= 0 ? above(roots) : -1);
-  if (serverCopy.get() < 0 || plainCopy.get() < 0 || (roots >= 0 && rootsCopy.get() < 0))
-    return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  // dup2 clears close-on-exec on the copies it makes; everything else is closed.
-  posix_spawn_file_actions_adddup2(&actions, serverCopy.get(), kServerSocket);
-  posix_spawn_file_actions_adddup2(&actions, plainCopy.get(), kPlainSocket);
-  if (roots >= 0) posix_spawn_file_actions_adddup2(&actions, rootsCopy.get(), kExtraRootsFile);
-  posix_spawn_file_actions_addclosefrom_np(&actions, roots >= 0 ? kExtraRootsFile + 1
-                                                                : kExtraRootsFile);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
-  envp.push_back(nullptr);
-  pid_t pid = -1;
-  const int failed =
-      ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), envp.data());
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) {
-    errno = failed;
-    return -1;
+// Loads the system's trusted roots into the context: its bundle and its folders (looked up by
+// hash name when a chain needs them). Returns whether any root was found.
+bool trustSystemRoots(ssl::context& context, const platform::Environment& environment) {
+  const TrustLocations locations = findTrustLocations(environment);
+  X509_STORE* store = SSL_CTX_get_cert_store(context.native_handle());
+  bool found = false;
+  if (!locations.bundle.empty()) found = X509_STORE_load_file(store, locations.bundle.c_str()) == 1;
+  for (const std::string& folder : locations.folders) {
+    if (X509_STORE_load_path(store, folder.c_str()) == 1 && holdsHashedCertificates(folder))
+      found = true;
   }
-  return pid;
-}
-
-enum class Status { Received, TimedOut, Ended };
-
-// Reads hov-tls's status line within `limit`, byte by byte so that nothing after the line (the
-// server's first frames) is taken from the socket.
-Status readStatus(asio::io_context& io, local::socket& socket,
-                  std::chrono::steady_clock::duration limit, std::string& line) {
-  char byte = 0;
-  std::function<void(const boost::system::error_code&, std::size_t)> onByte;
-  const DeadlineOutcome outcome =
-      runBefore(io, socket, std::chrono::steady_clock::now() + limit, [&](auto finished) {
-        onByte = [&, finished](const boost::system::error_code& ec, std::size_t) {
-          if (ec) return finished(ec);
-          if (line.size() > kStatusLimit) return finished(asio::error::message_size);
-          if (byte == '\n') return finished(ec);
-          line += byte;
-          asio::async_read(socket, asio::buffer(&byte, 1), onByte);
-        };
-        asio::async_read(socket, asio::buffer(&byte, 1), onByte);
-      });
-  if (outcome.timedOut) return Status::TimedOut;
-  return outcome.error ? Status::Ended : Status::Received;
+  ERR_clear_error();  // a bundle without certificates leaves its complaint behind
+  return found;
 }
 
 }  // namespace
 
 struct TlsConnector::Impl {
-  std::string extraPem;
-  std::vector<std::string> environment;  ///< the trust settings, as hov-tls's environment
-  std::string helper;
+  // Made after the library is initialised (see the constructor); none when that failed.
+  std::optional<ssl::context> context;
+  std::string setupFailure;
+  bool rootsFound = false;
 };
 
 TlsConnector::TlsConnector(const ClientOptions& options) : impl_(std::make_unique<Impl>()) {
-  impl_->extraPem = options.extraTrustedCertificates;
-  impl_->helper = options.tlsHelper;
-  if (options.environment) {
-    for (const char* name : {"SSL_CERT_FILE", "SSL_CERT_DIR"}) {
-      if (const std::optional<std::string> value = options.environment(name))
-        impl_->environment.push_back(std::string(name) + "=" + *value);
-    }
+  if (!initialiseWithoutConfiguration()) {
+    impl_->setupFailure = "TLS handshake failed: the TLS library could not be initialised";
+    return;
   }
+  try {
+    impl_->context.emplace(ssl::context::tls_client);
+  } catch (const boost::system::system_error& failure) {
+    impl_->setupFailure = "TLS handshake failed: " + failure.code().message();
+    return;
+  }
+  ssl::context& context = *impl_->context;
+  impl_->rootsFound = trustSystemRoots(context, options.environment);
+  boost::system::error_code failed;
+  if (!options.extraTrustedCertificates.empty()) {
+    context.add_certificate_authority(asio::buffer(options.extraTrustedCertificates), failed);
+    if (!failed) impl_->rootsFound = true;
+  }
+  boost::system::error_code ignored;
+  context.set_verify_mode(ssl::verify_peer, ignored);
+  SSL_CTX_set_min_proto_version(context.native_handle(), TLS1_2_VERSION);
 }
 
 TlsConnector::~TlsConnector() = default;
@@ -266,56 +137,40 @@ std::unique_ptr<Transport> TlsConnector::handshake(asio::io_context& io, tcp::so
                                                    std::string_view host,
                                                    std::chrono::steady_clock::duration limit,
                                                    std::string& cause) {
-  const std::string helper = findHelper(impl_->helper);
-  if (helper.empty()) {
-    cause = "TLS handshake failed: hov-tls not found beside the program";
+  if (!impl_->context) {
+    cause = impl_->setupFailure;
     return nullptr;
   }
-  const auto notStarted = [&](int number) {
-    cause = "TLS handshake failed: hov-tls could not be started: " + systemText(number);
-    return nullptr;
-  };
-  int pair[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return notStarted(errno);
-  Descriptor ours(pair[0]);
-  const Descriptor theirs(pair[1]);
-  const Descriptor roots(impl_->extraPem.empty() ? -1 : rootsFile(impl_->extraPem));
-  if (!impl_->extraPem.empty() && roots.get() < 0) return notStarted(errno);
-
-  std::vector<std::string> arguments{
-      helper, std::string(host),
-      std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(limit).count())};
-  if (roots.get() >= 0) arguments.emplace_back(kExtraRootsArgument);
-  const pid_t pid = startHelper(helper, socket.native_handle(), theirs.get(), roots.get(),
-                                std::move(arguments), impl_->environment);
-  if (pid < 0) return notStarted(errno);
-  Child child(pid);
-  boost::system::error_code ignored;
-  socket.close(ignored);  // hov-tls holds the connection now
-
-  local::socket plain(io);
-  boost::system::error_code failed;
-  plain.assign(local(), ours.get(), failed);
-  if (failed) return notStarted(failed.value());
-  ours.release();
-
-  std::string status;
-  switch (readStatus(io, plain, limit, status)) {
-    case Status::TimedOut:
-      cause = "TLS handshake timeout";
-      return nullptr;
-    case Status::Ended:
-      cause = "TLS handshake failed: hov-tls ended without an answer";
-      return nullptr;
-    case Status::Received:
-      break;
-  }
-  if (status != kHandshakeDone) {
-    cause = status;
+  // Without a trusted root no certificate can be verified: say so rather than blame the server.
+  if (!impl_->rootsFound) {
+    cause = "TLS handshake failed: no trusted root certificates found (set SSL_CERT_FILE or "
+            "SSL_CERT_DIR)";
     return nullptr;
   }
-  // Handed over to the transport, which reaps hov-tls when the connection is closed.
-  return std::make_unique<HelperTransport>(std::move(plain), child.release());
+  auto transport = std::make_unique<TlsTransport>(std::move(socket), *impl_->context);
+  SSL* session = transport->stream().native_handle();
+  const std::string name(host);
+  if (!hostAddress(name)) {
+    SSL_set_tlsext_host_name(session, name.c_str());  // server name indication
+    SSL_set1_host(session, name.c_str());
+  } else {
+    X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(session), name.c_str());
+  }
+
+  const DeadlineOutcome outcome =
+      runBefore(io, transport->stream().next_layer(), std::chrono::steady_clock::now() + limit,
+                [&](auto handler) {
+                  transport->stream().async_handshake(ssl::stream_base::client, handler);
+                });
+  if (outcome.timedOut) {
+    cause = "TLS handshake timeout";
+    return nullptr;
+  }
+  if (outcome.error) {
+    cause = handshakeFailure(outcome.error, session);
+    return nullptr;
+  }
+  return transport;
 }
 
 }  // namespace http

@@ -3,19 +3,16 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 #include "http/client.h"
 #include "http/request_head.h"
 #include "http/test_helpers.h"
 #include "http/test_server.h"
-#include "http/tls_helper.h"
 #include "test_certificate.h"
 #include "tls_server.h"
 
@@ -32,7 +29,6 @@ using testsupport::TlsServer;
 ClientOptions options(const std::string& trusted, std::map<std::string, std::string> variables = {}) {
   ClientOptions result;
   result.extraTrustedCertificates = trusted;
-  result.tlsHelper = HOV_TLS_HELPER;
   result.environment = testing::fakeEnvironment(std::move(variables));
   return result;
 }
@@ -104,7 +100,7 @@ TEST(ClientTls, RefusesCertificatesThatAreNotTrustedOrNameAnotherHost) {
 class ScratchFolder {
  public:
   ScratchFolder() {
-    char pattern[] = "/tmp/hov-tls-XXXXXX";
+    char pattern[] = "/tmp/hov-roots-XXXXXX";
     if (::mkdtemp(pattern) != nullptr) path_ = pattern;
   }
   ~ScratchFolder() { std::filesystem::remove_all(path_); }
@@ -188,81 +184,6 @@ TEST(ClientTls, TunnelsHttpsThroughTheProxyWithCredentialsOnConnect) {
   EXPECT_EQ(seen[1].find("Proxy-Authorization"), std::string::npos) << seen[1];
 }
 
-// The processes this test program started, from their parent ids in /proc.
-std::vector<int> children() {
-  std::vector<int> found;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    std::getline(stat, line);
-    // pid (command) state ppid ...: the command may hold spaces, so read after its ')'.
-    const std::size_t close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 1));
-    std::string state;
-    int parent = 0;
-    rest >> state >> parent;
-    if (parent == ::getpid()) found.push_back(std::stoi(name));
-  }
-  return found;
-}
-
-// What each open descriptor of the process is: "socket:[1234]", "anon_inode:[eventpoll]", ...
-std::map<int, std::string> descriptorsOf(int pid) {
-  std::map<int, std::string> found;
-  const std::filesystem::path folder = "/proc/" + std::to_string(pid) + "/fd";
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    std::error_code ec;
-    found[std::stoi(entry.path().filename())] = std::filesystem::read_symlink(entry.path(), ec);
-  }
-  return found;
-}
-
-// True when no child of this program is left, running or unreaped.
-bool noChildLeft() {
-  int status = 0;
-  return ::waitpid(-1, &status, WNOHANG) < 0 && errno == ECHILD;
-}
-
-TEST(ClientTls, HelperGetsOnlyItsDescriptorsAndIsReapedWithTheConnection) {
-  const TestCertificate credentials = TestCertificate::selfSigned("IP:127.0.0.1");
-  std::vector<int> during;
-  std::map<int, std::string> descriptors;
-  TlsServer secure(credentials, [&](const std::string&) {
-    during = children();
-    if (during.size() == 1) descriptors = descriptorsOf(during[0]);
-    return std::string("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
-  });
-  const std::string secureUrl = "https://127.0.0.1:" + std::to_string(secure.port()) + "/s";
-  TestServer start([&](const SeenRequest&, int) { return redirectTo(secureUrl); });
-  {
-    Client client(options(credentials.pem()));
-    const PostResult result = client.post(
-        "http://127.0.0.1:" + std::to_string(start.port()) + "/instance/", kForm, std::nullopt);
-    ASSERT_TRUE(result.reply) << result.error;
-    EXPECT_EQ(result.reply->body, "ok");
-    ASSERT_EQ(during.size(), 1u) << "one hov-tls while the exchange runs";
-    // Beside the standard streams: the server socket and the plain socket, and whatever
-    // hov-tls opens itself (its event loop; an emulator's own files), never another socket,
-    // pipe or file of the program that started it.
-    for (const auto& [fd, target] : descriptors) {
-      if (fd <= 2) continue;
-      if (fd == 3 || fd == 4) {
-        EXPECT_TRUE(target.starts_with("socket:")) << fd << " " << target;
-      } else {
-        EXPECT_FALSE(target.starts_with("socket:") || target.starts_with("pipe:") ||
-                     target.starts_with("/memfd:") || target.starts_with("/tmp/"))
-            << fd << " " << target;
-      }
-    }
-    EXPECT_TRUE(descriptors.contains(3) && descriptors.contains(4));
-    EXPECT_EQ(children().size(), 1u) << "the kept connection keeps its hov-tls";
-  }
-  EXPECT_TRUE(noChildLeft()) << "hov-tls is reaped with the connection";
-}
-
 // A loopback listener that never accepts: connections complete in its queue and are never
 // answered.
 class SilentListener {
@@ -286,44 +207,16 @@ class SilentListener {
   int port_ = 0;
 };
 
-TEST(ClientTls, HandshakeFailuresOfTheHelperItselfEndItsProcess) {
-  const struct {
-    const char* name;
-    std::string helper;
-    std::chrono::milliseconds limit;
-    std::string cause;
-  } cases[] = {
-      {"a server that never answers", HOV_TLS_HELPER, std::chrono::milliseconds(300),
-       "TLS handshake timeout"},
-      {"no helper", "/nonexistent/hov-tls", std::chrono::milliseconds(10000),
-       "TLS handshake failed: hov-tls not found beside the program"},
-  };
-  for (const auto& c : cases) {
-    SilentListener silent;
-    const std::string secureUrl = "https://127.0.0.1:" + std::to_string(silent.port()) + "/s";
-    TestServer start([&](const SeenRequest&, int) { return redirectTo(secureUrl); });
-    ClientOptions settings = options("");
-    settings.tlsHelper = c.helper;
-    settings.tlsHandshakeTimeout = c.limit;
-    Client client(settings);
-    const PostResult result = client.post(
-        "http://127.0.0.1:" + std::to_string(start.port()) + "/instance/", kForm, std::nullopt);
-    EXPECT_EQ(result.error, "Post \"" + secureUrl + "\": " + c.cause) << c.name;
-    EXPECT_TRUE(noChildLeft()) << c.name;
-  }
-}
-
-TEST(TlsHelperCandidates, BesideTheProgramThenInLibexec) {
-  const struct {
-    const char* program;
-    std::vector<std::string> candidates;
-  } cases[] = {
-      {"/usr/bin/hov", {"/usr/bin/hov-tls", "/usr/bin/../libexec/hov/hov-tls"}},
-      {"/opt/hov-0.1.0/hov", {"/opt/hov-0.1.0/hov-tls", "/opt/hov-0.1.0/../libexec/hov/hov-tls"}},
-      {"/hov", {"/hov-tls", "/../libexec/hov/hov-tls"}},
-      {"hov", {"./hov-tls", "./../libexec/hov/hov-tls"}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(tlsHelperCandidates(c.program), c.candidates) << c.program;
+TEST(ClientTls, AServerThatNeverAnswersTheHandshakeTimesOut) {
+  SilentListener silent;
+  const std::string secureUrl = "https://127.0.0.1:" + std::to_string(silent.port()) + "/s";
+  TestServer start([&](const SeenRequest&, int) { return redirectTo(secureUrl); });
+  ClientOptions settings = options("");
+  settings.tlsHandshakeTimeout = std::chrono::milliseconds(300);
+  Client client(settings);
+  const PostResult result = client.post(
+      "http://127.0.0.1:" + std::to_string(start.port()) + "/instance/", kForm, std::nullopt);
+  EXPECT_EQ(result.error, "Post \"" + secureUrl + "\": TLS handshake timeout");
 }
 
 }  // namespace

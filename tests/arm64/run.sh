@@ -15,7 +15,6 @@ arm_build=$(realpath "$2")
 jobs=${JOBS:-$(nproc)}
 
 [[ -x $arm_build/hov ]] || { echo "run.sh: no $arm_build/hov" >&2; exit 2; }
-[[ -x $arm_build/hov-tls ]] || { echo "run.sh: no $arm_build/hov-tls" >&2; exit 2; }
 command -v qemu-aarch64-static >/dev/null ||
   { echo "run.sh: qemu-aarch64-static is missing (scripts/deps.sh arm64)" >&2; exit 2; }
 readelf -h "$arm_build/hov" | grep -q 'Machine:.*AArch64' ||
@@ -25,11 +24,9 @@ status=0
 echo "== arm64 under QEMU: unit tables"
 ctest --test-dir "$arm_build" --no-tests=error -j "$jobs" --output-on-failure || status=1
 
-echo "== arm64: hardening of the program and of its TLS client"
+echo "== arm64: hardening of the program"
 bash "$here/../hostile/check_hardening.sh" "$arm_build/hov" \
   "$arm_build/src/cli/libhov_cli.a" "$arm_build/src/http/libhov_http.a" || status=1
-bash "$here/../hostile/check_hardening.sh" "$arm_build/hov-tls" \
-  "$arm_build/src/tlshelper/libhov_tls_client.a" || status=1
 
 # The tables where the arm64 program must behave exactly as the host's: the front end's golden
 # texts, the completion requests, and registration against the fake and the hostile controllers

@@ -10,14 +10,16 @@ SKIP=77  # the status CTest counts as skipped
 
 # Runs the calling script again inside fresh namespaces (as a mapped root user when not root),
 # with loopback up and the test addresses of tests/support/namespace_addresses.sh on it. Returns
-# inside; the outer run ends with the inner one's status.
+# inside; the outer run ends with the inner one's status. A script that mounts sets
+# namespaces_also=(--mount) first: its mounts are then private to it.
+namespaces_also=()
 enter_namespaces() {
   if [[ "${HOV_FIELD_INSIDE:-}" != 1 ]]; then
-    local flags=(--net --pid --fork --kill-child)
+    local flags=(--net --pid --fork --kill-child "${namespaces_also[@]}")
     [[ $(id -u) -eq 0 ]] || flags+=(--user --map-root-user)
     local reason
     if ! reason=$(unshare "${flags[@]}" -- true 2>&1); then
-      echo "SKIPPED: needs network and PID namespaces, unavailable here: $reason"
+      echo "SKIPPED: needs network and PID namespaces ${namespaces_also[*]}, unavailable here: $reason"
       exit "$SKIP"
     fi
     HOV_FIELD_INSIDE=1 exec unshare "${flags[@]}" -- bash "$0" "$@"
@@ -65,6 +67,39 @@ register() {
   in_root "$root" "$@" /hov instance register -H web1 -C "$controller" -t tar -c \
     -f '0 2 * * *' 2>&1
   echo "status $?"
+}
+
+# run_register PROGRAM CONTROLLER [VARIABLE=VALUE]...: the same with PROGRAM itself, outside any
+# root, with only the variables given.
+run_register() {
+  local program=$1 controller=$2
+  shift 2
+  env -i "$@" "$program" instance register -H web1 -C "$controller" -t tar -c \
+    -f '0 2 * * *' 2>&1
+  echo "status $?"
+}
+
+# What a registration through serve_https_redirect prints when the server is trusted.
+# shellcheck disable=SC2034  # read by the scripts that source this file
+https_registered=$'secure /instance/\nsecure /policy/\nstatus 0'
+
+# serve_https_redirect MAKE_TEST_CERTIFICATE: nginx on 127.0.0.1 port 8000 redirects every
+# request to itself on port 8443, serving TLS with a certificate for 127.0.0.1 from a private
+# CA, whose root it leaves in $scratch/certificates/authority.pem.
+serve_https_redirect() {
+  local certificates=$scratch/certificates
+  mkdir -p "$certificates"
+  "$1" "$certificates" authority authority server server authority IP:127.0.0.1 ||
+    { echo "the test certificates could not be made"; return 1; }
+  start_nginx <<CONF
+  server {
+    listen 127.0.0.1:8443 ssl;
+    ssl_certificate $certificates/server.pem;
+    ssl_certificate_key $certificates/server.key;
+    location / { return 200 "secure \$uri\n"; }
+  }
+  server { listen 127.0.0.1:8000; return 302 https://127.0.0.1:8443\$uri; }
+CONF
 }
 
 # Skips unless the program is statically linked: it has to run in a root without a C library.

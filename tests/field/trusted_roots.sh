@@ -2,16 +2,14 @@
 # An https redirect verified against the trusted roots of each Linux family: the static program
 # runs in throwaway roots that hold only that family's certificate bundle (or folder), and
 # follows redirects from nginx to nginx's TLS servers, one with a certificate from a CA in the
-# bundle and one from a CA that is not. Its TLS client, hov-tls, sits where an installation puts
-# it, in libexec/hov beside the program's folder.
-# Usage: trusted_roots.sh HOV HOV_TLS MAKE_TEST_CERTIFICATE
+# bundle and one from a CA that is not. The program is alone in each root: TLS is inside it.
+# Usage: trusted_roots.sh HOV MAKE_TEST_CERTIFICATE
 set -uo pipefail
 # shellcheck source=tests/field/lib.sh
 source "$(dirname "$0")/lib.sh"
-hov=$1 hov_tls=$2 make_certificate=$3
+hov=$1 make_certificate=$2
 need_programs nginx unshare ip chroot readelf
 need_static_program "$hov"
-need_static_program "$hov_tls"
 enter_namespaces "$@"
 make_scratch
 
@@ -41,7 +39,6 @@ start_nginx <<CONF || exit 1
 CONF
 
 cp "$hov" "$scratch/hov"
-cp "$hov_tls" "$scratch/hov-tls"
 bundle=$(cat "$certificates/filler.pem" "$certificates/trusted.pem")
 hash=$(cat "$certificates/trusted.hash")
 
@@ -49,9 +46,8 @@ hash=$(cat "$certificates/trusted.hash")
 make_root() {
   root=$scratch/roots/$1
   shift
-  mkdir -p "$root/libexec/hov"
+  mkdir -p "$root"
   ln "$scratch/hov" "$root/hov"
-  ln "$scratch/hov-tls" "$root/libexec/hov/hov-tls"
   while (($#)); do
     mkdir -p "$root$(dirname "$1")"
     printf '%s\n' "$2" >"$root$1"
@@ -94,12 +90,5 @@ make_root empty
 out=$(register "$root" 127.0.0.1)
 check_contains "no roots at all: the cause says so" \
   '"https://127.0.0.1:8443/instance/": TLS handshake failed: no trusted root certificates found (set SSL_CERT_FILE or SSL_CERT_DIR)' "$out"
-check_contains "... and the run fails" $'\nstatus 1' "$out"
-
-make_root no-helper /etc/ssl/certs/ca-certificates.crt "$bundle"
-rm "$root/libexec/hov/hov-tls"
-out=$(register "$root" 127.0.0.1)
-check_contains "without hov-tls the cause says so" \
-  '"https://127.0.0.1:8443/instance/": TLS handshake failed: hov-tls not found beside the program' "$out"
 check_contains "... and the run fails" $'\nstatus 1' "$out"
 finish

@@ -3,7 +3,7 @@
 # (its image is placed at a random address like every other mapping, and it loads no library),
 # full RELRO (a read-only relocation segment and immediate binding), no executable stack, no text
 # relocations; and that the program's own code has stack canaries and fortified calls.
-# Usage: check_hardening.sh BINARY OWN_LIBRARY...   (hov, or its TLS client hov-tls)
+# Usage: check_hardening.sh BINARY OWN_LIBRARY...
 set -euo pipefail
 
 binary=$1

@@ -51,9 +51,6 @@ rm -f "$root/var/lib/man-db/auto-update"
 check "dpkg -i installs the package" in_root dpkg -i /tmp/hov.deb
 
 check "hov --help runs" in_root sh -c 'hov --help | grep -q "^Usage:"'
-# hov starts its TLS client from libexec/hov beside its bin folder.
-check "hov-tls is where hov looks for it" in_root sh -c \
-  '/usr/libexec/hov/hov-tls 2>&1 | grep -q "^hov-tls: the TLS client of hov"'
 
 # Debian ships the lines that switch bash-completion on in /etc/bash.bashrc commented out; the
 # administrator removes the comment marks. Do exactly that in the throwaway root.

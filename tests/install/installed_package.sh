@@ -62,13 +62,6 @@ if (cd "$scratch" && "$top/bin/hov" --help | grep -q '^Usage:'); then
 else
   echo "FAILED: $top/bin/hov --help"; status=1
 fi
-# Started by hand, hov-tls says what it is and fails.
-helper_says=$("$top/libexec/hov/hov-tls" 2>&1 || true)
-if [[ "$helper_says" == "hov-tls: the TLS client of hov"* ]]; then
-  echo "ok: $(basename "$top")/libexec/hov/hov-tls is where hov looks for it"
-else
-  echo "FAILED: $top/libexec/hov/hov-tls"; status=1
-fi
 
 echo "== make install DESTDIR=... lays out the tarball's tree"
 DESTDIR="$scratch/destdir" cmake --install "$build" --prefix /usr/local --strip >/dev/null
@@ -78,9 +71,9 @@ if diff <(listing "$top") <(listing "$scratch/destdir/usr/local"); then
 else
   echo "FAILED: make install and the tarball differ (< tarball, > make install)"; status=1
 fi
-# Every file but the programs (stripped by a different tool) holds the same bytes.
+# Every file but the program (stripped by a different tool) holds the same bytes.
 while read -r file; do
   cmp -s "$top/$file" "$scratch/destdir/usr/local/$file" ||
     { echo "FAILED: $file differs between the tarball and make install"; status=1; }
-done < <(cd "$top" && find . -type f ! -path ./bin/hov ! -path ./libexec/hov/hov-tls -printf '%P\n')
+done < <(cd "$top" && find . -type f ! -path ./bin/hov -printf '%P\n')
 exit "$status"

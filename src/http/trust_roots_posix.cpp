@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "tlshelper/trust_roots.h"
+#include "http/trust_roots.h"
 
 namespace http {
 

@@ -1,4 +1,4 @@
-#include "tlshelper/trust_roots.h"
+#include "http/trust_roots.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

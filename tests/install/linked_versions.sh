@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The Debian package and its bill of materials name the library versions that went into the
+# program, as recorded when it was linked, not whatever the machine holds when it is packaged:
+# a record that names other versions than the machine's is what the package names; a program
+# linked again after its record (so the record may no longer be true) is not packaged at all.
+# Usage: linked_versions.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+
+build=$(realpath "$1")
+source_dir=$(realpath "$2")
+for program in dpkg-deb cpack; do
+  command -v "$program" >/dev/null ||
+    { echo "FAILED: $program is missing (scripts/deps.sh release installs it)"; exit 1; }
+done
+# Where the build recorded them (its description, written by cmake/release.cmake).
+record=$(sed -n 's/^set(HOV_COMPONENTS_RECORD \(.*\))$/\1/p' "$build/release.cmake")
+[[ -f "$record" ]] || { echo "FAILED: the build has no record of its linked libraries"; exit 1; }
+
+scratch=$(mktemp -d /tmp/hov-versions-XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+
+# The program, then a record written after it that names an OpenSSL no machine has.
+cp "$build/hov" "$scratch/hov"
+sed -e 's/^\(set(HOV_COMPONENT_openssl_VERSION \)"[^"]*"/\1"0.0.1"/' \
+    -e 's/^\(set(HOV_COMPONENT_openssl_\(PACKAGE_\|SOURCE_\)VERSION \)"[^"]*"/\1"0.0.1-recorded"/' \
+    "$record" >"$scratch/record.cmake"
+sed -e "s|^set(HOV_PROGRAM .*|set(HOV_PROGRAM $scratch/hov)|" \
+    -e "s|^set(HOV_COMPONENTS_RECORD .*|set(HOV_COMPONENTS_RECORD $scratch/record.cmake)|" \
+    "$build/release.cmake" >"$scratch/release.cmake"
+
+# package: makes the Debian package of the scratch release; its log in $scratch/package.log.
+package() {
+  rm -rf "$scratch/packaging" "$scratch/dist"
+  { cmake -S "$source_dir/packaging" -B "$scratch/packaging" -DHOV_LAYOUT=deb \
+      -DHOV_RELEASE="$scratch/release.cmake" -DHOV_SHARE_DIR="$build/share" \
+      -DHOV_DIST_DIR="$scratch/dist" &&
+    cpack --config "$scratch/packaging/CPackConfig.cmake"; } >"$scratch/package.log" 2>&1
+}
+
+status=0
+check_contains() {  # check_contains DESCRIPTION TEXT NEEDLE
+  if [[ "$2" == *"$3"* ]]; then
+    echo "ok: $1"
+  else
+    printf 'FAILED: %s
+  expected to contain: %s
+  actual: %s
+' "$1" "$3" "$2"
+    status=1
+  fi
+}
+
+if package; then
+  deb=$(echo "$scratch"/dist/hov_*.deb)
+  check_contains "Built-Using names the recorded OpenSSL" "$(dpkg-deb -f "$deb" Built-Using)" \
+    "openssl (= 0.0.1-recorded)"
+  check_contains "the bill of materials names the recorded OpenSSL" "$(cat "$deb.spdx.json")" \
+    "pkg:deb/debian/libssl-dev@0.0.1-recorded?"
+  check_contains "the package's maintainer is the project's own address" \
+    "$(dpkg-deb -f "$deb" Maintainer)" "hov maintainers <maintainers@hov.example.org>"
+else
+  cat "$scratch/package.log"; echo "FAILED: packaging with a record"; status=1
+fi
+
+touch "$scratch/hov"  # linked again, after its record
+if package; then
+  echo "FAILED: a program newer than its record was packaged"; status=1
+else
+  # CMake wraps its messages: the words are compared, not the line breaks.
+  check_contains "a program newer than its record is refused, saying why" \
+    "$(tr -s ' \n' '  ' <"$scratch/package.log")" "has no record of its libraries from its last link"
+fi
+exit "$status"
