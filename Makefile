@@ -112,7 +112,7 @@ test-arm64: test-programs linux-arm64
 # The release artifacts in dist/: for each target the packages of the packaging unit (packaging/),
 # with an SPDX bill of materials beside each, then SHA256SUMS. The manual pages and completion
 # scripts of every package come from the host build.
-#   package BUILD_DIR LAYOUT: the packages of one build in one layout (deb, tree or zip).
+#   package BUILD_DIR LAYOUT: the packages of one build in one layout (deb, rpm, tree, zip, msi).
 define package
 	rm -rf $(DIST_BUILD)/$(2)-$(notdir $(1))
 	cmake -S packaging -B $(DIST_BUILD)/$(2)-$(notdir $(1)) -DHOV_LAYOUT=$(2) \
@@ -125,8 +125,10 @@ dist: hov linux-arm64 windows
 	@scripts/deps.sh release
 	rm -rf $(DIST)
 	$(call package,$(BUILD),deb)
+	$(call package,$(BUILD),rpm)
 	$(call package,$(BUILD),tree)
 	$(call package,$(ARM_BUILD),deb)
+	$(call package,$(ARM_BUILD),rpm)
 	$(call package,$(ARM_BUILD),tree)
 	$(call package,$(WIN_BUILD),zip)
 	cmake -DDIST=$(CURDIR)/$(DIST) -P packaging/checksums.cmake

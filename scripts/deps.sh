@@ -17,9 +17,10 @@ declare -A groups=(
   # headers serve.
   [arm64]="g++-aarch64-linux-gnu libssl-dev:arm64 zlib1g-dev:arm64 libgtest-dev:arm64
            libgmock-dev:arm64 qemu-user-static"
-  # Manual pages checked and shown, the Debian package finished and checked, and the package
-  # installed into a throwaway root by the install test (with the shells of group shells).
-  [release]="mandoc lintian dpkg-dev fakeroot man-db groff-base gzip xz-utils tar zip unzip"
+  # Manual pages checked and shown, the Debian and RPM packages made, finished and checked, and
+  # installed into a throwaway root by the install tests (with the shells of group shells).
+  [release]="mandoc lintian dpkg-dev fakeroot man-db groff-base gzip xz-utils tar zip unzip
+             rpm rpmlint"
 )
 
 # Whether a package is installed for the architecture asked (name:arch), or else for this machine's

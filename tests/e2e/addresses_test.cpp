@@ -8,6 +8,8 @@
 namespace e2e {
 namespace {
 
+using namespace testsupport;
+
 const std::string kExampleForm = "copies=3&freq=0+2+%2A+%2A+%2A&hostname=web+01&tool=tar";
 
 std::vector<std::string> exampleArgs(const std::string& controller) {

@@ -1,6 +1,7 @@
 // Proxy settings from the environment. A proxy is never used for loopback, so every test that
 // expects one runs in a network namespace where the controller is 192.0.2.10 and the proxy
-// listens on 127.0.0.1 port 3128.
+// listens on 127.0.0.1 port 3128. Proxies that fail, and credentials that must never be shown,
+// are the hostile suite's table (tests/hostile/secrets_test.cpp).
 #include <gtest/gtest.h>
 
 #include "network_namespace.h"
@@ -8,6 +9,8 @@
 
 namespace e2e {
 namespace {
+
+using namespace testsupport;
 
 const std::string kController = "192.0.2.10";
 const std::string kProxy = "http://127.0.0.1:3128";
@@ -78,19 +81,6 @@ TEST(Proxy, CredentialsGoToTheProxyAsBasicAuthorization) {
     EXPECT_EQ(headerValue(request.bytes, "Proxy-Authorization"), "Basic dXNlcjpzZWNyZXQ=");
 }
 
-TEST(Proxy, UnreachableProxyIsAProxyconnectErrorWithoutCredentials) {
-  HOV_ENTER_NETWORK_NAMESPACE();
-  Outcome got = runAgainst(kController, Script{}, registerArgs(kController),
-                           {{"HTTP_PROXY", "http://user:secret@127.0.0.1:3129"}});
-  EXPECT_EQ(got.run.status, 1);
-  EXPECT_EQ(got.run.out, "");
-  EXPECT_TRUE(isFatalLogLine(got.run.err, "Post \"" + kInstanceUrl +
-                                              "\": proxyconnect tcp: dial tcp 127.0.0.1:3129: "
-                                              "connect: connection refused"));
-  EXPECT_EQ(got.run.err.find("secret"), std::string::npos);
-  EXPECT_TRUE(got.requests.empty());
-}
-
 // Under CGI (REQUEST_METHOD set) a proxy taken from the environment could have been planted by
 // the client through a "Proxy:" request header, so the setting is refused and nothing is sent.
 TEST(Proxy, RefusedUnderCgi) {
@@ -99,9 +89,7 @@ TEST(Proxy, RefusedUnderCgi) {
   const ProgramResult& run = seen.controller.run;
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  const std::string prefix = "Post \"" + kInstanceUrl + "\": ";
-  ASSERT_GT(run.err.size(), 20 + prefix.size()) << run.err;
-  EXPECT_EQ(run.err.substr(20, prefix.size()), prefix) << run.err;
+  EXPECT_TRUE(isFatalLineStartingWith(run.err, "Post \"" + kInstanceUrl + "\": "));
   EXPECT_TRUE(seen.proxy.empty());
   EXPECT_TRUE(seen.controller.requests.empty());
 }

@@ -1,12 +1,12 @@
 // Following redirects from the controller.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "registration.h"
 
 namespace e2e {
 namespace {
+
+using namespace testsupport;
 
 const std::string kForm = "copies=3&freq=0+2+%2A+%2A+%2A&hostname=web1&tool=tar";
 
@@ -88,13 +88,9 @@ TEST(Redirects, UnparsableLocationFailsTheExchange) {
   EXPECT_EQ(got.run.status, 1);
   EXPECT_EQ(got.run.out, "");
   EXPECT_EQ(got.requests.size(), 1u);
-  const std::string prefix = "Post \"http://" + a +
-                             ":8000/instance/?hostname=web1\": failed to parse Location header "
-                             "\"http://[::1\": ";
-  ASSERT_GT(got.run.err.size(), 20 + prefix.size()) << got.run.err;
-  EXPECT_EQ(got.run.err.substr(20, prefix.size()), prefix) << got.run.err;
-  EXPECT_TRUE(isFatalLogLine(got.run.err, got.run.err.substr(20)));  // the time stamp
-  EXPECT_EQ(std::count(got.run.err.begin(), got.run.err.end(), '\n'), 1) << got.run.err;
+  EXPECT_TRUE(isFatalLineStartingWith(got.run.err, "Post \"" + instanceUrl(a) +
+                                                         "\": failed to parse Location header "
+                                                         "\"http://[::1\": "));
 }
 
 // A server's Location text reaches the terminal only escaped: a C1 control sequence introducer

@@ -1,11 +1,12 @@
 // What the program prints and how it ends for each kind of reply from the controller.
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "registration.h"
 
 namespace e2e {
 namespace {
+
+using namespace testsupport;
 
 struct ReplyCase {
   std::string name;
@@ -55,16 +56,6 @@ TEST(Replies, StatusDecidesSuccessAndBodiesAreWrittenUnchanged) {
       EXPECT_TRUE(isFatalLogLine(got.run.err, c.failure));
     }
   }
-}
-
-// The 404 log line, spelled out: two lines on standard error, the first with the time stamp.
-TEST(Replies, NotFoundLogLineHasTwoLines) {
-  const std::string a = loopback(11);
-  Outcome got = runAgainst(a, {{reply(404, "Not Found", "Not found")}}, registerArgs(a));
-  EXPECT_EQ(got.run.status, 1);
-  EXPECT_THAT(got.run.err,
-              ::testing::MatchesRegex("[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} "
-                                      "Response failed with status code: 404 and\nbody: Not found\n"));
 }
 
 }  // namespace

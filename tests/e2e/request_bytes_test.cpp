@@ -6,6 +6,8 @@
 namespace e2e {
 namespace {
 
+using namespace testsupport;
+
 // How each value is escaped is the form encoder's unit table (src/commands/controller_form_test.cpp);
 // here, that the flags as typed reach the two requests.
 TEST(RequestBytes, FlagsReachTheRequests) {

@@ -1,11 +1,13 @@
 // How replies are framed and decoded, and how the two exchanges share a connection.
 #include <gtest/gtest.h>
 
-#include "http/test_helpers.h"
+#include "gzip_data.h"
 #include "registration.h"
 
 namespace e2e {
 namespace {
+
+using namespace testsupport;
 
 TEST(Transport, GzipBodiesAreDecodedWhateverTheLetterCase) {
   const std::string a = loopback(20);
@@ -13,7 +15,7 @@ TEST(Transport, GzipBodiesAreDecodedWhateverTheLetterCase) {
     SCOPED_TRACE(coding);
     Outcome got = runAgainst(
         a,
-        {{reply(200, "OK", http::testing::gzipped("instance registered\n"), {std::string("Content-Encoding: ") + coding})},
+        {{reply(200, "OK", gzipped("instance registered\n"), {std::string("Content-Encoding: ") + coding})},
          {reply(200, "OK", "policy\n")}},
         registerArgs(a));
     EXPECT_EQ(got.run.status, 0) << got.run.err;
@@ -24,7 +26,7 @@ TEST(Transport, GzipBodiesAreDecodedWhateverTheLetterCase) {
 TEST(Transport, GzipFailureBodyIsDecodedInTheLogLine) {
   const std::string a = loopback(21);
   Outcome got =
-      runAgainst(a, {{reply(400, "Bad Request", http::testing::gzipped("bad host"), {"Content-Encoding: gzip"})}},
+      runAgainst(a, {{reply(400, "Bad Request", gzipped("bad host"), {"Content-Encoding: gzip"})}},
                  registerArgs(a));
   EXPECT_EQ(got.run.status, 1);
   EXPECT_TRUE(isFatalLogLine(got.run.err, "Response failed with status code: 400 and\nbody: bad host\n"));

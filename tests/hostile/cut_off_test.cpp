@@ -4,11 +4,13 @@
 // Either way nothing is sent twice, and what was already written stays written.
 #include <gtest/gtest.h>
 
-#include "hostile_run.h"
-#include "http/test_helpers.h"
+#include "gzip_data.h"
+#include "registration.h"
 
 namespace hostile {
 namespace {
+
+using namespace testsupport;
 
 enum class Ending { Close, Reset };
 enum class Exchange { Instance, Policy };
@@ -51,7 +53,7 @@ struct Place {
 
 std::vector<Place> places() {
   const std::string plain = policyText();
-  const std::string zipped = http::testing::gzipped(plain);
+  const std::string zipped = gzipped(plain);
   std::string damaged = zipped;
   damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x55);
   const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
@@ -92,10 +94,11 @@ void expectBodyKept(const std::string& written, const Place& place) {
 }
 
 TEST(CutOff, PolicyReplyEndsEarly) {
+  const std::string a = loopback(201);
   for (const Ending ending : {Ending::Close, Ending::Reset}) {
     for (const Place& place : places()) {
       SCOPED_TRACE(std::string(place.name) + (ending == Ending::Close ? ", closed" : ", reset"));
-      const Outcome got = runAgainst(1, misbehaveOn(Exchange::Policy, place.bytes, ending));
+      const Outcome got = runAgainst(a, misbehaveOn(Exchange::Policy, place.bytes, ending), registerArgs(a));
       EXPECT_EQ(countRequests(got.requests, "/instance/"), 1);
       EXPECT_EQ(countRequests(got.requests, "/policy/"), 1);
       ASSERT_EQ(got.run.out.substr(0, 14), "/instance/ ok\n");
@@ -103,7 +106,7 @@ TEST(CutOff, PolicyReplyEndsEarly) {
       if (!place.headComplete) {
         EXPECT_EQ(got.run.status, 1);
         EXPECT_EQ(policyOutput, "");
-        EXPECT_TRUE(isFatalLine(got.run.err, "Post \"" + policyUrl(1) + "\": "));
+        EXPECT_TRUE(isFatalLineStartingWith(got.run.err, "Post \"" + policyUrl(a) + "\": "));
         if (ending == Ending::Reset) {
           EXPECT_NE(fatalMessage(got.run.err).find("reset"), std::string::npos) << got.run.err;
         }
@@ -117,18 +120,19 @@ TEST(CutOff, PolicyReplyEndsEarly) {
 }
 
 // When the instance reply breaks off, no policy request follows a failure; a body cut short
-// is written and the policy request goes out once, on a new connection.
+// is written as far as it came and the policy request goes out once, on a new connection.
 TEST(CutOff, InstanceReplyEndsEarly) {
+  const std::string a = loopback(202);
   const std::vector<Place> all = places();
   for (const Ending ending : {Ending::Close, Ending::Reset}) {
-    for (const Place& place : {all[1], all[3], all[5], all[6], all[9]}) {
+    for (const Place& place : {all[1], all[3], all[4], all[5], all[6], all[9]}) {
       SCOPED_TRACE(std::string(place.name) + (ending == Ending::Close ? ", closed" : ", reset"));
-      const Outcome got = runAgainst(2, misbehaveOn(Exchange::Instance, place.bytes, ending));
+      const Outcome got = runAgainst(a, misbehaveOn(Exchange::Instance, place.bytes, ending), registerArgs(a));
       EXPECT_EQ(countRequests(got.requests, "/instance/"), 1);
       if (!place.headComplete) {
         EXPECT_EQ(got.run.status, 1);
         EXPECT_EQ(got.run.out, "");
-        EXPECT_TRUE(isFatalLine(got.run.err, "Post \"" + instanceUrl(2) + "\": "));
+        EXPECT_TRUE(isFatalLineStartingWith(got.run.err, "Post \"" + instanceUrl(a) + "\": "));
         EXPECT_EQ(countRequests(got.requests, "/policy/"), 0);
         continue;
       }

@@ -8,10 +8,12 @@
 #include <memory>
 #include <thread>
 
-#include "hostile_run.h"
+#include "registration.h"
 
 namespace hostile {
 namespace {
+
+using namespace testsupport;
 
 constexpr std::size_t kHeadLimit = 10 * 1024 * 1024;
 // Far past the limit: a client that kept reading would make the controller send all of it.
@@ -49,10 +51,11 @@ TEST(HostileReplies, HeadsPastTheLimitFail) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto sent = std::make_shared<std::atomic<std::size_t>>(0);
-    const Outcome got = runAgainst(3, endlessHead(c.start, c.piece, c.slowly, sent));
+    const std::string a = loopback(203);
+    const Outcome got = runAgainst(a, endlessHead(c.start, c.piece, c.slowly, sent), registerArgs(a));
     EXPECT_EQ(got.run.status, 1);
     EXPECT_EQ(got.run.out, "");
-    EXPECT_TRUE(isFatalLine(got.run.err, "Post \"" + instanceUrl(3) + "\": "));
+    EXPECT_TRUE(isFatalLineStartingWith(got.run.err, "Post \"" + instanceUrl(a) + "\": "));
     EXPECT_EQ(countRequests(got.requests, "/policy/"), 0);
     EXPECT_GE(sent->load(), kHeadLimit) << "the client gave up before the limit";
     EXPECT_LT(sent->load(), kSendCap) << "the client went on reading past the limit";
@@ -65,12 +68,13 @@ TEST(HostileReplies, HeadJustUnderTheLimitIsRead) {
   std::string interim = "HTTP/1.1 100 Continue\r\n";  // as much again in an interim head
   for (const std::string& field : fields) interim += field + "\r\n";
   interim += "\r\n";
-  const Outcome got = runAgainst(4, [&](Peer& peer) {
+  const std::string a = loopback(204);
+  const Outcome got = runAgainst(a, [&](Peer& peer) {
     while (const std::optional<Request> request = peer.readRequest()) {
       const std::string body = pathOf(*request) + " ok\n";
       if (!peer.send(interim + reply(200, "OK", body, fields))) return;
     }
-  });
+  }, registerArgs(a));
   EXPECT_EQ(got.run.status, 0) << got.run.err;
   EXPECT_EQ(got.run.out, "/instance/ ok\n/policy/ ok\n");
 }
@@ -78,38 +82,55 @@ TEST(HostileReplies, HeadJustUnderTheLimitIsRead) {
 // One header field longer than 64 KiB, well within the limit, never ends the process.
 TEST(HostileReplies, LongHeaderFieldNeverCrashes) {
   const std::string field = "X-Long: " + std::string(200 * 1024, 'l');
-  const Outcome got = runAgainst(14, [&](Peer& peer) {
+  const std::string a = loopback(214);
+  const Outcome got = runAgainst(a, [&](Peer& peer) {
     while (const std::optional<Request> request = peer.readRequest())
       if (!peer.send(reply(200, "OK", "ok\n", {field}))) return;
-  });
+  }, registerArgs(a));
   EXPECT_EQ(got.run.signal, 0);
-  EXPECT_TRUE(got.run.status == 0 || isFatalLine(got.run.err, "Post \"" + instanceUrl(14) + "\": "))
+  EXPECT_TRUE(got.run.status == 0 || isFatalLineStartingWith(got.run.err, "Post \"" + instanceUrl(a) + "\": "))
       << got.run.err;
 }
 
-// Bytes that are not an HTTP reply fail the exchange at once, also when the controller keeps
-// the connection open afterwards.
+// Bytes that are not an HTTP reply, or no reply at all, fail the exchange at once, whether the
+// controller then closes the connection or keeps it open; the request is not sent again.
 TEST(HostileReplies, GarbageInsteadOfHttpFails) {
+  enum class Then { KeepsOpen, Closes };
   const struct {
     const char* name;
     std::string bytes;
+    Then then;
+    std::string cause;
   } cases[] = {
-      {"another protocol's greeting", "SSH-2.0-OpenSSH_9.2p1\r\n"},
-      {"a TLS record", std::string("\x16\x03\x01\x00\x2a\x02\x00\x00\x26\x03\x03", 11)},
-      {"binary frame", std::string("\x00\x00\x12\x04\x00\x00\x00\x00\x00", 9)},
-      {"status code not a number", "HTTP/1.1 2x0 OK\r\n\r\n"},
-      {"header line without colon", "HTTP/1.1 200 OK\r\nno colon here\r\n\r\n"},
-      {"two lengths that disagree", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nabc"},
+      {"another protocol's greeting", "SSH-2.0-OpenSSH_9.2p1\r\n", Then::KeepsOpen, "malformed HTTP response"},
+      {"a TLS record", std::string("\x16\x03\x01\x00\x2a\x02\x00\x00\x26\x03\x03", 11), Then::KeepsOpen,
+       "malformed HTTP response"},
+      {"binary frame", std::string("\x00\x00\x12\x04\x00\x00\x00\x00\x00", 9), Then::KeepsOpen,
+       "malformed HTTP response"},
+      {"status code not a number", "HTTP/1.1 2x0 OK\r\n\r\n", Then::KeepsOpen, "malformed HTTP response"},
+      {"header line without colon", "HTTP/1.1 200 OK\r\nno colon here\r\n\r\n", Then::KeepsOpen,
+       "malformed HTTP response"},
+      {"two lengths that disagree", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nabc",
+       Then::KeepsOpen, "malformed HTTP response"},
+      {"a line that is not HTTP, then closed", "garbage\r\n\r\n", Then::Closes, "malformed HTTP response"},
+      {"an unknown protocol version, then closed", "HTTP/9 nonsense\r\n\r\n", Then::Closes,
+       "malformed HTTP response"},
+      {"closed without a reply", "", Then::Closes, "unexpected EOF"},
   };
+  const std::string a = loopback(205);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Outcome got = runAgainst(5, [&](Peer& peer) {
-      if (!peer.readRequest() || !peer.send(c.bytes)) return;
-      peer.awaitClientClose();
-    });
+    const Outcome got = runAgainst(a, [&](Peer& peer) {
+      if (!peer.readRequest()) return;
+      if (c.then == Then::Closes) {
+        peer.sendThenClose(c.bytes);
+        return;
+      }
+      if (peer.send(c.bytes)) peer.awaitClientClose();
+    }, registerArgs(a));
     EXPECT_EQ(got.run.status, 1);
     EXPECT_EQ(got.run.out, "");
-    EXPECT_TRUE(isFatalLine(got.run.err, "Post \"" + instanceUrl(5) + "\": "));
+    EXPECT_TRUE(isFatalLogLine(got.run.err, "Post \"" + instanceUrl(a) + "\": " + c.cause));
     EXPECT_EQ(countRequests(got.requests, "/instance/"), 1);
     EXPECT_EQ(countRequests(got.requests, "/policy/"), 0);
   }
@@ -119,13 +140,14 @@ TEST(HostileReplies, GarbageInsteadOfHttpFails) {
 // run goes on; its connection now speaks another protocol, so the policy request takes a new
 // one, although the controller keeps the first open.
 TEST(HostileReplies, SwitchingProtocolsIsAReplyWithoutBody) {
-  const Outcome got = runAgainst(6, [](Peer& peer) {
+  const std::string a = loopback(206);
+  const Outcome got = runAgainst(a, [](Peer& peer) {
     if (peer.index() > 0) return answerEveryRequest(peer);
     if (!peer.readRequest()) return;
     peer.send("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n"
               "\x81\x05hello");
     peer.awaitClientClose();
-  });
+  }, registerArgs(a));
   EXPECT_EQ(got.run.status, 0) << got.run.err;
   EXPECT_EQ(got.run.out, "/policy/ ok\n");
   EXPECT_EQ(got.run.err, "");
@@ -135,15 +157,16 @@ TEST(HostileReplies, SwitchingProtocolsIsAReplyWithoutBody) {
 }
 
 TEST(HostileReplies, RedirectToAPortWhereNothingListens) {
-  const std::string location = "http://" + address(7) + ":8001/elsewhere";
-  const Outcome got = runAgainst(7, [&](Peer& peer) {
+  const std::string a = loopback(207);
+  const std::string location = "http://" + a + ":8001/elsewhere";
+  const Outcome got = runAgainst(a, [&](Peer& peer) {
     if (peer.readRequest()) peer.send(reply(302, "Found", "", {"Location: " + location}));
     peer.awaitClientClose();
-  });
+  }, registerArgs(a));
   EXPECT_EQ(got.run.status, 1);
   EXPECT_EQ(got.run.out, "");
-  EXPECT_TRUE(isFatalLine(got.run.err, "Post \"" + location + "\": dial tcp " + address(7) +
-                                           ":8001: connect: connection refused"));
+  EXPECT_TRUE(isFatalLogLine(got.run.err, "Post \"" + location + "\": dial tcp " + a +
+                                              ":8001: connect: connection refused"));
   EXPECT_EQ(got.requests.size(), 1u);
 }
 
@@ -155,7 +178,8 @@ TEST(HostileReplies, ResetBeforeTheRequestIsRead) {
   for (int i = 0; i < 40000; ++i) longName += "\xC3\xA9";  // é, escaped as %C3%A9
   std::string escaped;
   for (int i = 0; i < 40000; ++i) escaped += "%C3%A9";
-  std::vector<std::string> args = registerArgs(address(8));
+  const std::string a = loopback(208);
+  std::vector<std::string> args = registerArgs(a);
   args[3] = longName;
   const struct {
     const char* name;
@@ -169,10 +193,10 @@ TEST(HostileReplies, ResetBeforeTheRequestIsRead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Outcome got = runAgainst(8, c.routine, args);
+    const Outcome got = runAgainst(a, c.routine, args);
     EXPECT_EQ(got.run.status, 1);
     EXPECT_EQ(got.run.out, "");
-    EXPECT_TRUE(isFatalLine(got.run.err, "Post \"http://" + address(8) + ":8000/instance/?hostname=" + escaped + "\": "));
+    EXPECT_TRUE(isFatalLineStartingWith(got.run.err, "Post \"http://" + a + ":8000/instance/?hostname=" + escaped + "\": "));
     EXPECT_EQ(got.connections, 1);
   }
 }
@@ -182,9 +206,10 @@ TEST(HostileReplies, ResetBeforeTheRequestIsRead) {
 // at most once, the instance reply stays written, and no signal ends the run.
 TEST(HostileReplies, KeptConnectionResetBeforeThePolicyRequest) {
   const std::string longName(100 * 1024, 'k');
-  std::vector<std::string> args = registerArgs(address(9));
+  const std::string a = loopback(209);
+  std::vector<std::string> args = registerArgs(a);
   args[3] = longName;
-  const Outcome got = runAgainst(9, [](Peer& peer) {
+  const Outcome got = runAgainst(a, [](Peer& peer) {
     if (peer.index() > 0) return answerEveryRequest(peer);
     if (peer.readRequest() && peer.send(reply(200, "OK", "/instance/ ok\n"))) peer.reset();
   }, args);
@@ -196,7 +221,7 @@ TEST(HostileReplies, KeptConnectionResetBeforeThePolicyRequest) {
     EXPECT_EQ(countRequests(got.requests, "/policy/"), 1);
   } else {
     EXPECT_EQ(got.run.status, 1);
-    EXPECT_TRUE(isFatalLine(got.run.err, "Post \"" + policyUrl(9) + "\": "));
+    EXPECT_TRUE(isFatalLineStartingWith(got.run.err, "Post \"" + policyUrl(a) + "\": "));
   }
 }
 

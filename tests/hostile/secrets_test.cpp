@@ -11,13 +11,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "hostile_run.h"
 #include "network_namespace.h"
+#include "registration.h"
 
 namespace hostile {
 namespace {
 
-using testsupport::kNamespaceController;
+using namespace testsupport;
 
 const std::string kUser = "hov-user";
 const std::string kPassword = "s3cr3t-Pa55";
@@ -26,10 +26,6 @@ const std::string kEncoded = "aG92LXVzZXI6czNjcjN0LVBhNTU=";
 
 std::string settingFor(const std::string& hostPort) {
   return "http://" + kUser + ":" + kPassword + "@" + hostPort;
-}
-
-std::string controllerUrl() {
-  return std::string("http://") + kNamespaceController + ":8000/instance/?hostname=web1";
 }
 
 void expectNoSecret(const std::string& where, const std::string& text) {
@@ -51,44 +47,51 @@ Routine answerWith(std::string bytes) {
 }
 
 // An http proxy that fails: refusing the connection, answering garbage, or not being
-// reachable because the setting is malformed or refused in a CGI environment.
+// reachable because the setting is malformed or refused in a CGI environment. The run fails
+// with the cause, and does not go to the controller directly instead.
 TEST(Secrets, HttpProxyFailuresNeverShowTheCredentials) {
   HOV_ENTER_NETWORK_NAMESPACE();
-  const std::string proxy = address(10);
+  const std::string proxy = loopback(210);
+  const std::string refused = "proxyconnect tcp: dial tcp " + proxy + ":3129: connect: connection refused";
   const std::vector<std::string> args = registerArgs(kNamespaceController);
   const struct {
     const char* name;
     std::map<std::string, std::string> env;
     bool proxyListens;
     bool proxyUsed;
-    std::string causeStart;  // after Post "<url>": ; empty when the wording is the client's own
+    std::string cause;  // after Post "<url>":
   } cases[] = {
-      {"proxy refuses the connection", {{"HTTP_PROXY", settingFor(proxy + ":3129")}}, false, false,
-       "proxyconnect tcp: dial tcp " + proxy + ":3129: connect: connection refused"},
-      {"lower-case variable, proxy refuses", {{"http_proxy", settingFor(proxy + ":3129")}}, false, false,
-       "proxyconnect tcp: dial tcp " + proxy + ":3129: connect: connection refused"},
-      {"proxy answers garbage", {{"HTTP_PROXY", settingFor(proxy + ":3128")}}, true, true, ""},
-      {"CGI environment", {{"HTTP_PROXY", settingFor(proxy + ":3128")}, {"REQUEST_METHOD", "POST"}}, true, false, ""},
-      {"setting that does not parse", {{"HTTP_PROXY", "http://" + kUser + ":" + kPassword + "@[::1"}}, false, false, ""},
-      {"port out of range", {{"HTTP_PROXY", settingFor(proxy + ":99999")}}, false, false, ""},
-      {"unsupported scheme", {{"HTTP_PROXY", "ftp://" + kUser + ":" + kPassword + "@" + proxy + ":21"}}, false, false, ""},
-      {"password with an escape", {{"HTTP_PROXY", "http://" + kUser + ":" + kPassword + "%21@" + proxy + ":3129"}}, false, false,
-       "proxyconnect tcp: dial tcp " + proxy + ":3129: connect: connection refused"},
+      {"proxy refuses the connection", {{"HTTP_PROXY", settingFor(proxy + ":3129")}}, false, false, refused},
+      {"lower-case variable, proxy refuses", {{"http_proxy", settingFor(proxy + ":3129")}}, false, false, refused},
+      {"proxy answers garbage", {{"HTTP_PROXY", settingFor(proxy + ":3128")}}, true, true, "malformed HTTP response"},
+      {"CGI environment", {{"HTTP_PROXY", settingFor(proxy + ":3128")}, {"REQUEST_METHOD", "POST"}}, true, false,
+       "refusing to use the HTTP_PROXY setting when REQUEST_METHOD is set (CGI)"},
+      {"setting that does not parse", {{"HTTP_PROXY", "http://" + kUser + ":" + kPassword + "@[::1"}}, false, false,
+       "invalid proxy URL in HTTP_PROXY"},
+      {"port out of range", {{"HTTP_PROXY", settingFor(proxy + ":99999")}}, false, false,
+       "invalid port in the proxy URL in HTTP_PROXY"},
+      {"unsupported scheme", {{"HTTP_PROXY", "ftp://" + kUser + ":" + kPassword + "@" + proxy + ":21"}}, false, false,
+       "unsupported proxy scheme \"ftp\" in HTTP_PROXY"},
+      {"password with an escape", {{"HTTP_PROXY", "http://" + kUser + ":" + kPassword + "%21@" + proxy + ":3129"}}, false,
+       false, refused},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    FakeController controller(kNamespaceController, kControllerPort, answerEveryRequest);
+    ASSERT_EQ(controller.error(), "");
     std::optional<FakeController> listening;
     if (c.proxyListens) listening.emplace(proxy, 3128, answerWith("SSH-2.0-not-a-proxy\r\n\r\n"));
     const ProgramResult run = runHov(args, c.env);
     const std::vector<Request> seen = listening ? listening->finish() : std::vector<Request>{};
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(isFatalLine(run.err, "Post \"" + controllerUrl() + "\": " + c.causeStart));
+    EXPECT_TRUE(isFatalLogLine(run.err, "Post \"" + instanceUrl(kNamespaceController) + "\": " + c.cause));
     expectNoSecret(run);
+    EXPECT_TRUE(controller.finish().empty()) << "the controller was reached directly";
     if (c.proxyUsed) {
       // The credentials did go where they belong.
       ASSERT_EQ(seen.size(), 1u);
-      EXPECT_EQ(seen[0].target, controllerUrl());
+      EXPECT_EQ(seen[0].target, instanceUrl(kNamespaceController));
       EXPECT_EQ(headerValue(seen[0].head, "Proxy-Authorization"), "Basic " + kEncoded);
     } else {
       EXPECT_TRUE(seen.empty()) << "the proxy was used";
@@ -100,7 +103,7 @@ TEST(Secrets, HttpProxyFailuresNeverShowTheCredentials) {
 // answers the tunnel request with a refusal or with garbage.
 TEST(Secrets, HttpsProxyFailuresNeverShowTheCredentials) {
   HOV_ENTER_NETWORK_NAMESPACE();
-  const std::string proxy = address(11);
+  const std::string proxy = loopback(211);
   const std::string target = std::string("https://") + kNamespaceController + ":8443/instance/";
   const struct {
     const char* name;
@@ -123,7 +126,7 @@ TEST(Secrets, HttpsProxyFailuresNeverShowTheCredentials) {
     EXPECT_EQ(controller.finish().size(), 1u);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(isFatalLine(run.err, "Post \"" + target + "\": "));
+    EXPECT_TRUE(isFatalLineStartingWith(run.err, "Post \"" + target + "\": "));
     expectNoSecret(run);
     if (c.proxyAnswer) {
       ASSERT_EQ(seen.size(), 1u);
@@ -139,7 +142,7 @@ TEST(Secrets, DirectControllerNeverSeesTheCredentials) {
   FakeController controller(kNamespaceController, kControllerPort, answerEveryRequest);
   ASSERT_EQ(controller.error(), "");
   const ProgramResult run = runHov(registerArgs(kNamespaceController),
-                                   {{"HTTP_PROXY", settingFor(address(12) + ":3128")},
+                                   {{"HTTP_PROXY", settingFor(loopback(212) + ":3128")},
                                     {"NO_PROXY", kNamespaceController}});
   const std::vector<Request> seen = controller.finish();
   EXPECT_EQ(run.status, 0) << run.err;
@@ -159,8 +162,8 @@ TEST(Secrets, CompletionTraceNeverShowsTheCredentials) {
   ASSERT_GE(fd, 0);
   ::close(fd);
   const std::map<std::string, std::string> env = {
-      {"HTTP_PROXY", settingFor(address(13) + ":3128")},
-      {"HTTPS_PROXY", settingFor(address(13) + ":3128")},
+      {"HTTP_PROXY", settingFor(loopback(213) + ":3128")},
+      {"HTTPS_PROXY", settingFor(loopback(213) + ":3128")},
       {"BASH_COMP_DEBUG_FILE", trace}};
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"__complete", "instance", "register", "--controller", ""},

@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "hostile_run.h"
+#include "registration.h"
 
 namespace hostile {
 namespace {
 
-using testsupport::Output;
-using testsupport::ProgramOptions;
+using namespace testsupport;
 
 ProgramResult runHovWith(const std::vector<std::string>& args, Output output, bool stderrClosed = false) {
   ProgramOptions options;
@@ -96,14 +95,15 @@ TEST(Streams, ClosedStandardErrorKeepsTheStatus) {
 // status is the one the replies decide.
 TEST(Streams, RegistrationGoesOnWhenOutputFails) {
   const std::string bigBody(1 << 20, 'b');  // far more than a pipe holds
+  const std::string a = loopback(220);
   for (const Output output : kFailingOutputs) {
     SCOPED_TRACE(describe(output));
-    FakeController controller(address(20), kControllerPort, [&](Peer& peer) {
+    FakeController controller(a, kControllerPort, [&](Peer& peer) {
       while (const std::optional<Request> request = peer.readRequest())
         if (!peer.send(reply(200, "OK", request->target == "/policy/" ? "policy ok\n" : bigBody))) return;
     });
     ASSERT_EQ(controller.error(), "");
-    const ProgramResult run = runHovWith(registerArgs(address(20)), output);
+    const ProgramResult run = runHovWith(registerArgs(a), output);
     const std::vector<Request> requests = controller.finish();
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
@@ -118,22 +118,22 @@ TEST(Streams, RegistrationGoesOnWhenOutputFails) {
 // A failed policy exchange still ends with status 1, whether or not the log line and the
 // instance reply can be written.
 TEST(Streams, FailedRegistrationKeepsItsStatus) {
+  const std::string a = loopback(221);
   for (const bool stderrClosed : {false, true}) {
     for (const Output output : kFailingOutputs) {
       SCOPED_TRACE(std::string(describe(output)) + (stderrClosed ? ", standard error closed" : ""));
-      FakeController controller(address(21), kControllerPort, [](Peer& peer) {
+      FakeController controller(a, kControllerPort, [](Peer& peer) {
         while (const std::optional<Request> request = peer.readRequest()) {
           const bool policy = request->target == "/policy/";
           if (!peer.send(policy ? reply(500, "Internal Server Error", "no\n") : reply(200, "OK", "ok\n"))) return;
         }
       });
       ASSERT_EQ(controller.error(), "");
-      const ProgramResult run = runHovWith(registerArgs(address(21)), output, stderrClosed);
+      const ProgramResult run = runHovWith(registerArgs(a), output, stderrClosed);
       EXPECT_EQ(countRequests(controller.finish(), "/policy/"), 1);
       EXPECT_EQ(run.status, 1);
       if (!stderrClosed) {
-        EXPECT_TRUE(isFatalLine(run.err.substr(0, run.err.find('\n') + 1),
-                                "Response failed with status code: 500 and"));
+        EXPECT_TRUE(isFatalLogLine(run.err, "Response failed with status code: 500 and\nbody: no\n\n"));
       }
     }
   }

@@ -189,13 +189,15 @@ FakeController::FakeController(const std::string& address, std::uint16_t port, R
   const int yes = 1;
   if (listener_ < 0 || ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) != 0 ||
       ::bind(listener_, reinterpret_cast<sockaddr*>(&storage), length) != 0 ||
-      ::listen(listener_, 16) != 0) {
+      ::listen(listener_, 16) != 0 ||
+      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&storage), &length) != 0) {
     error_ = "cannot listen on " + address + " port " + std::to_string(port) + ": " +
              std::strerror(errno);
     if (listener_ >= 0) ::close(listener_);
     listener_ = -1;
     return;
   }
+  port_ = ntohs(storage.ss_family == AF_INET ? v4->sin_port : v6->sin6_port);
   thread_ = std::thread([this] { serve(); });
 }
 

@@ -88,7 +88,8 @@ Routine play(Script script);
 
 class FakeController {
  public:
-  /// Listens on address (IPv4 or IPv6 text) and port, and plays `routine` on each connection.
+  /// Listens on address (IPv4 or IPv6 text) and port (0: a port of the system's choosing, held
+  /// until destruction), and plays `routine` on each connection.
   FakeController(const std::string& address, std::uint16_t port, Routine routine);
   FakeController(const std::string& address, std::uint16_t port, Script script)
       : FakeController(address, port, play(std::move(script))) {}
@@ -98,6 +99,8 @@ class FakeController {
 
   /// Empty when listening, else why it could not.
   const std::string& error() const { return error_; }
+  /// The port it listens on.
+  std::uint16_t port() const { return port_; }
 
   /// Stops accepting, lets the routines read what has already arrived, waits for them to end,
   /// and returns every request received, in the order they were read.
@@ -112,6 +115,7 @@ class FakeController {
   bool stopping() const { return stopping_; }
 
   int listener_ = -1;
+  std::uint16_t port_ = 0;
   std::string error_;
   Routine routine_;
   std::mutex mutex_;

@@ -8,7 +8,8 @@ namespace testsupport {
 ProgramResult runHov(const std::vector<std::string>& args,
                      const std::map<std::string, std::string>& extra, ProgramOptions options) {
   for (const char* name : {"HTTP_PROXY", "http_proxy", "HTTPS_PROXY", "https_proxy", "NO_PROXY",
-                           "no_proxy", "ALL_PROXY", "all_proxy", "REQUEST_METHOD"})
+                           "no_proxy", "ALL_PROXY", "all_proxy", "REQUEST_METHOD",
+                           "HOV_RETRY_MAX_TIME", "HOV_MAX_TIME", "HOV_DEBUG"})
     options.env[name] = std::nullopt;
   for (const auto& [name, value] : extra) options.env[name] = value;
   return runProgram(hovBinary(), args, options);
@@ -37,24 +38,34 @@ Outcome runAgainst(const std::string& listenAddress, Script script,
   return runAgainst(listenAddress, play(std::move(script)), args, extra);
 }
 
-::testing::AssertionResult isFatalLogLine(const std::string& text, const std::string& message) {
+namespace {
+
+// "YYYY/MM/DD HH:MM:SS ", the time stamp that begins a fatal log line.
+constexpr std::size_t kStampLength = 20;
+
+bool startsWithStamp(const std::string& text) {
   static const std::regex stamp(R"(^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} $)");
+  return text.size() >= kStampLength && std::regex_match(text.substr(0, kStampLength), stamp);
+}
+
+}  // namespace
+
+::testing::AssertionResult isFatalLogLine(const std::string& text, const std::string& message) {
   std::string expected = message;
   if (expected.empty() || expected.back() != '\n') expected += '\n';
-  if (text.size() < 20 || !std::regex_match(text.substr(0, 20), stamp))
+  if (!startsWithStamp(text))
     return ::testing::AssertionFailure() << "no time stamp at the start of: " << text;
-  if (text.substr(20) != expected)
+  if (fatalMessage(text) != expected)
     return ::testing::AssertionFailure()
-           << "after the time stamp\n  got:  " << text.substr(20) << "\n  want: " << expected;
+           << "after the time stamp\n  got:  " << fatalMessage(text) << "\n  want: " << expected;
   return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult isFatalLineStartingWith(const std::string& text,
                                                    const std::string& messageStart) {
-  static const std::regex stamp(R"(^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} )");
-  if (!std::regex_search(text, stamp))
+  if (!startsWithStamp(text))
     return ::testing::AssertionFailure() << "no time stamp at the start of: " << text;
-  const std::string message = text.substr(20);
+  const std::string message = fatalMessage(text);
   if (message.compare(0, messageStart.size(), messageStart) != 0)
     return ::testing::AssertionFailure() << "the message does not begin with \"" << messageStart
                                          << "\": " << text;
@@ -63,7 +74,9 @@ Outcome runAgainst(const std::string& listenAddress, Script script,
   return ::testing::AssertionSuccess();
 }
 
-std::string fatalMessage(const std::string& text) { return text.size() > 20 ? text.substr(20) : text; }
+std::string fatalMessage(const std::string& text) {
+  return startsWithStamp(text) ? text.substr(kStampLength) : text;
+}
 
 std::string headerValue(std::string_view message, std::string_view name) {
   std::string_view head = message.substr(0, message.find("\r\n\r\n"));

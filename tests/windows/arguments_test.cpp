@@ -7,8 +7,8 @@
 
 namespace {
 
-using e2e::reply;
-using e2e::runAgainst;
+using testsupport::reply;
+using testsupport::runAgainst;
 
 TEST(Arguments, HostNameArrivesAsUtf8FromTheUtf16CommandLine) {
   HOV_REQUIRE_WINE();
@@ -27,7 +27,7 @@ TEST(Arguments, HostNameArrivesAsUtf8FromTheUtf16CommandLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hostname);
-    e2e::Outcome got = runAgainst(
+    testsupport::Outcome got = runAgainst(
         a, {{reply(200, "OK", "")}, {reply(200, "OK", "")}},
         {"instance", "register", "-H", c.hostname, "-C", a, "-t", "tar", "-c", "-f", "x"});
     EXPECT_EQ(got.run.status, 0) << got.run.err;
@@ -40,7 +40,7 @@ TEST(Arguments, HostNameArrivesAsUtf8FromTheUtf16CommandLine) {
 // The command-line layer sees the same words: an unknown command is quoted back as typed.
 TEST(Arguments, UnknownCommandIsQuotedBackAsTyped) {
   HOV_REQUIRE_WINE();
-  testsupport::ProgramResult run = e2e::runHov({"ünknown"});
+  testsupport::ProgramResult run = testsupport::runHov({"ünknown"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err.rfind("Error: unknown command \"ünknown\" for \"hov\"\n", 0), 0u) << run.err;
 }

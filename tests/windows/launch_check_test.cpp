@@ -27,7 +27,7 @@ TEST_P(StartedFromExplorer, ShowsTheNoticeWaitsAndFails) {
   HOV_REQUIRE_WINE();
   const auto start = std::chrono::steady_clock::now();
   testsupport::ProgramResult run =
-      e2e::runHov(GetParam().words, wine::startedBy(wine::launcher("explorer.exe")));
+      testsupport::runHov(GetParam().words, wine::startedBy(wine::launcher("explorer.exe")));
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, StartedFromExplorer,
     testing::Values(Arguments{"None", {}}, Arguments{"Help", {"--help"}},
                     Arguments{"CompletionRequest", {"__complete", ""}},
-                    Arguments{"Register", e2e::registerArgs("127.0.81.30")}),  // nothing listens there
+                    Arguments{"Register", testsupport::registerArgs("127.0.81.30")}),  // nothing listens there
     testsupport::CaseNameField());
 
 TEST(LaunchCheck, OtherParentsLetTheProgramRun) {
@@ -49,14 +49,14 @@ TEST(LaunchCheck, OtherParentsLetTheProgramRun) {
   for (const char* parent : {"launcher.exe", "Explorer.exe", "EXPLORER.EXE"}) {
     SCOPED_TRACE(parent);
     const auto startedBy = wine::startedBy(wine::launcher(parent));
-    testsupport::ProgramResult help = e2e::runHov({"--help"}, startedBy);
+    testsupport::ProgramResult help = testsupport::runHov({"--help"}, startedBy);
     EXPECT_EQ(help.status, 0) << help.err;
     EXPECT_EQ(help.out.rfind(" \n██╗  ██╗", 0), 0u) << help.out;
     EXPECT_EQ(help.err, "");
   }
   // The launcher hands the program's exit status back, so the status 1 above is the program's.
   testsupport::ProgramResult failed =
-      e2e::runHov({"bogus"}, wine::startedBy(wine::launcher("launcher.exe")));
+      testsupport::runHov({"bogus"}, wine::startedBy(wine::launcher("launcher.exe")));
   EXPECT_EQ(failed.status, 1);
   EXPECT_EQ(failed.err.rfind("Error: unknown command \"bogus\" for \"hov\"\n", 0), 0u)
       << failed.err;

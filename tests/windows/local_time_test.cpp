@@ -30,7 +30,7 @@ TEST(LocalTime, LogLineUsesTheLocalTimeZone) {
     SCOPED_TRACE(zone);
     const std::string before = localStamp(zone);
     testsupport::ProgramResult run =
-        e2e::runHov(e2e::registerArgs("127.0.81.50"), {{"TZ", zone}});  // nothing listens there
+        testsupport::runHov(testsupport::registerArgs("127.0.81.50"), {{"TZ", zone}});  // nothing listens there
     const std::string after = localStamp(zone);
     ASSERT_GE(run.err.size(), 19u) << run.err;
     const std::string stamp = run.err.substr(0, 19);

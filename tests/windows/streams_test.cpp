@@ -10,8 +10,8 @@
 namespace {
 
 using namespace std::string_literals;
-using e2e::reply;
-using e2e::runAgainst;
+using testsupport::reply;
+using testsupport::runAgainst;
 
 TEST(Streams, ReplyBodiesArriveByteForByte) {
   HOV_REQUIRE_WINE();
@@ -19,8 +19,8 @@ TEST(Streams, ReplyBodiesArriveByteForByte) {
   // Text mode would add a CR before each LF, and stop or drop at Ctrl-Z.
   const std::string instanceBody = "two\nlines\n";
   const std::string policyBody = "crlf\r\nstays\r\nctrl-z \x1a nul \0 high \xff end"s;
-  e2e::Outcome got = runAgainst(
-      a, {{reply(200, "OK", instanceBody)}, {reply(200, "OK", policyBody)}}, e2e::registerArgs(a));
+  testsupport::Outcome got = runAgainst(
+      a, {{reply(200, "OK", instanceBody)}, {reply(200, "OK", policyBody)}}, testsupport::registerArgs(a));
   EXPECT_EQ(got.run.status, 0) << got.run.err;
   EXPECT_EQ(got.run.out, instanceBody + policyBody);
   EXPECT_EQ(got.run.err, "");
@@ -29,16 +29,16 @@ TEST(Streams, ReplyBodiesArriveByteForByte) {
 TEST(Streams, LogLineAndErrorReportsHaveSingleLineFeeds) {
   HOV_REQUIRE_WINE();
   const std::string a = "127.0.81.21";
-  e2e::Outcome got =
-      runAgainst(a, {{reply(404, "Not Found", "Not found\n")}}, e2e::registerArgs(a));
+  testsupport::Outcome got =
+      runAgainst(a, {{reply(404, "Not Found", "Not found\n")}}, testsupport::registerArgs(a));
   EXPECT_EQ(got.run.status, 1);
   // The body's own line feed ends the message; the log line adds none.
-  EXPECT_TRUE(e2e::isFatalLogLine(got.run.err,
+  EXPECT_TRUE(testsupport::isFatalLogLine(got.run.err,
                                   "Response failed with status code: 404 and\nbody: Not found\n\n"))
       << got.run.err;
   EXPECT_EQ(got.run.err.find('\r'), std::string::npos);
 
-  testsupport::ProgramResult usage = e2e::runHov({"instance", "register", "--bogus"});
+  testsupport::ProgramResult usage = testsupport::runHov({"instance", "register", "--bogus"});
   EXPECT_EQ(usage.status, 1);
   EXPECT_EQ(usage.err.rfind("Error: unknown flag: --bogus\nUsage:\n", 0), 0u) << usage.err;
   EXPECT_EQ(usage.err.find('\r'), std::string::npos);

@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "dead_ports.h"
 #include "registration.h"
 #include "test_certificate.h"
 #include "tls_server.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-using e2e::reply;
+using testsupport::reply;
 using testsupport::TestCertificate;
 using testsupport::TlsServer;
 
@@ -81,9 +82,9 @@ TEST_F(Tls, RedirectToHttpsNeedsATrustedCertificateForTheHost) {
     TlsServer server(c.certificate, answerSecure);
     const std::string location =
         "https://" + std::string(c.host) + ":" + std::to_string(server.port()) + "/secure";
-    e2e::Outcome got = e2e::runAgainst(
+    testsupport::Outcome got = testsupport::runAgainst(
         a, {{reply(302, "Found", "", {"Location: " + location})}, {reply(200, "OK", "policy")}},
-        e2e::registerArgs(a));
+        testsupport::registerArgs(a));
     if (c.accepted) {
       EXPECT_EQ(got.run.status, 0) << got.run.err;
       EXPECT_EQ(got.run.out, "securepolicy");
@@ -93,7 +94,7 @@ TEST_F(Tls, RedirectToHttpsNeedsATrustedCertificateForTheHost) {
       EXPECT_EQ(got.run.out, "");
       const std::string cause =
           "Post \"" + location + "\": TLS handshake failed: certificate verify failed (";
-      EXPECT_EQ(got.run.err.substr(20, cause.size()), cause) << got.run.err;
+      EXPECT_TRUE(testsupport::isFatalLineStartingWith(got.run.err, cause));
       EXPECT_EQ(server.requests(), 0);
     }
   }
@@ -101,18 +102,15 @@ TEST_F(Tls, RedirectToHttpsNeedsATrustedCertificateForTheHost) {
 
 TEST_F(Tls, SilentServerEndsTheHandshakeAfterTheLimit) {
   HOV_REQUIRE_WINE();
-  // Takes the connection and never answers the TLS hello.
-  testsupport::FakeController silent("127.0.81.64", 8443,
-                                     [](testsupport::Peer& peer) { peer.awaitClientClose(); });
-  ASSERT_EQ(silent.error(), "");
+  // Takes the connection into its queue and never answers the TLS hello.
+  testsupport::SilentListener silent;
+  ASSERT_NE(silent.port(), 0);
+  const std::string location = "https://127.0.0.1:" + std::to_string(silent.port()) + "/";
   const std::string a = "127.0.81.61";
-  e2e::Outcome got =
-      e2e::runAgainst(a, {{reply(302, "Found", "", {"Location: https://127.0.81.64:8443/"})}},
-                      e2e::registerArgs(a));
+  testsupport::Outcome got = testsupport::runAgainst(
+      a, {{reply(302, "Found", "", {"Location: " + location})}}, testsupport::registerArgs(a));
   EXPECT_EQ(got.run.status, 1);
-  EXPECT_TRUE(
-      e2e::isFatalLogLine(got.run.err, "Post \"https://127.0.81.64:8443/\": TLS handshake timeout"))
-      << got.run.err;
+  EXPECT_TRUE(testsupport::isFatalLogLine(got.run.err, "Post \"" + location + "\": TLS handshake timeout"));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "registration.h"
 
-namespace e2e {
+namespace testsupport {
 
 std::string loopback(int n) { return "127.0.80." + std::to_string(n); }
 
@@ -8,6 +8,12 @@ std::vector<std::string> registerArgs(const std::string& controller) {
   return {"instance", "register", "-H", "web1", "-C", controller,
           "-t",       "tar",      "-c", "-c",   "-c", "-f", "0 2 * * *"};
 }
+
+std::string instanceUrl(const std::string& controller) {
+  return "http://" + controller + ":8000/instance/?hostname=web1";
+}
+
+std::string policyUrl(const std::string& controller) { return "http://" + controller + ":8000/policy/"; }
 
 namespace {
 
@@ -41,4 +47,4 @@ std::string maskUserAgent(std::string request) {
   return request.replace(start, end - start, "*");
 }
 
-}  // namespace e2e
+}  // namespace testsupport
