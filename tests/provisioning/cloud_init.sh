@@ -8,7 +8,9 @@ set -uo pipefail
 hov=$1 controller=$2 user_data=$3
 # shellcheck source=tests/field/lib.sh
 source "$(dirname "$0")/../field/lib.sh"
-need_programs cloud-init unshare hostname sha1sum
+need_programs cloud-init hostname sha1sum
+# A host name of its own, as a new server has.
+namespaces_also=(--uts)
 enter_namespaces "$@"
 make_scratch
 
@@ -31,13 +33,12 @@ ln -s "$(realpath "$hov")" "$scratch/bin/hov"
 "$controller" --listen 192.0.2.10 --port 8000 --refuse-for 2 2>"$scratch/controller.log" &
 wait_for_text "$scratch/controller.log" "refusing connections" $! || exit 1
 
-# A host of its own name, as a new server has; the program is on PATH as the package puts it.
-# The script starts while the controller refuses connections: without retries it would fail.
+# The program is on PATH as the package puts it. The script starts while the controller
+# refuses connections: without retries it would fail.
+hostname web-17 || exit 1
 early=yes
 grep -q "listening on" "$scratch/controller.log" && early=no
-# shellcheck disable=SC2016  # $1 is the inner shell's
-output=$(PATH="$scratch/bin:$PATH" unshare --uts sh -c 'hostname web-17 && exec sh "$1"' sh \
-  "$scratch/hov-register" 2>&1)
+output=$(PATH="$scratch/bin:$PATH" sh "$scratch/hov-register" 2>&1)
 status=$?
 verdict "the script started while the controller refused connections" "$early" \
   "controller log:" "refusing connections" "$(cat "$scratch/controller.log")"
