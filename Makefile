@@ -131,6 +131,7 @@ dist: hov linux-arm64 windows
 	$(call package,$(ARM_BUILD),rpm)
 	$(call package,$(ARM_BUILD),tree)
 	$(call package,$(WIN_BUILD),zip)
+	$(call package,$(WIN_BUILD),msi)
 	cmake -DDIST=$(CURDIR)/$(DIST) -P packaging/checksums.cmake
 	@ls -l $(DIST)
 

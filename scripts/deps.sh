@@ -18,9 +18,10 @@ declare -A groups=(
   [arm64]="g++-aarch64-linux-gnu libssl-dev:arm64 zlib1g-dev:arm64 libgtest-dev:arm64
            libgmock-dev:arm64 qemu-user-static"
   # Manual pages checked and shown, the Debian and RPM packages made, finished and checked, and
-  # installed into a throwaway root by the install tests (with the shells of group shells).
+  # installed into a throwaway root by the install tests (with the shells of group shells); the
+  # Windows installer written and read (wixl, msitools) at the release time (faketime).
   [release]="mandoc lintian dpkg-dev fakeroot man-db groff-base gzip xz-utils tar zip unzip
-             rpm rpmlint"
+             rpm rpmlint wixl msitools faketime"
 )
 
 # Whether a package is installed for the architecture asked (name:arch), or else for this machine's

@@ -57,6 +57,7 @@ rpm_in_root() {
   grep -v '^rpm: .*\(Alien\|know what you are doing\)' <<<"$output" || true
   return "$status"
 }
+# shellcheck disable=SC2317  # called through check
 if [[ $kind == deb ]]; then
   query() { in_root dpkg -s hov; }
   install() { in_root dpkg -i /tmp/hov.deb; }

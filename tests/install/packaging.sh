@@ -7,11 +7,13 @@
 # On failure prints CPack's output and returns 1.
 make_package() {
   local build=$1 share=$2 layout=$3 dist=$4 scratch=$5 version=${6:-}
-  local release=$build/release.cmake name=$layout-$(basename "$build")${version:+-$version}
+  local release=$build/release.cmake name
+  name=$layout-$(basename "$build")${version:+-$version}
   if [[ -n $version ]]; then
     release=$scratch/$name.release.cmake
     { cat "$build/release.cmake"; echo "set(HOV_VERSION $version)"; } >"$release"
   fi
+  # shellcheck disable=SC2154  # source_dir: set by the sourcing script
   if ! { cmake -S "$source_dir/packaging" -B "$scratch/packaging-$name" -DHOV_LAYOUT="$layout" \
            -DHOV_RELEASE="$release" -DHOV_SHARE_DIR="$share" -DHOV_DIST_DIR="$dist" &&
          cpack --config "$scratch/packaging-$name/CPackConfig.cmake"; } \
