@@ -67,8 +67,9 @@ std::size_t writeAllBefore(boost::asio::io_context& io, Stream& stream, Socket& 
                            const std::optional<std::chrono::steady_clock::time_point>& deadline,
                            boost::asio::const_buffer bytes, boost::system::error_code& ec) {
   if (!deadline) return boost::asio::write(stream, bytes, ec);
-  const DeadlineOutcome outcome = runBefore(
-      io, socket, *deadline, [&](auto handler) { boost::asio::async_write(stream, bytes, handler); });
+  const DeadlineOutcome outcome = runBefore(io, socket, *deadline, [&](auto handler) {
+    boost::asio::async_write(stream, bytes, handler);
+  });
   ec = outcome.timedOut ? boost::asio::error::timed_out : outcome.error;
   return outcome.bytes;
 }
