@@ -62,39 +62,6 @@ std::optional<cli::Failure> recordRegistration(CommandNode& command,
   return std::nullopt;
 }
 
-// root, instance and register with the program's five flags, built afresh for every run, with
-// the recorder as register's action.
-struct Tree {
-  cli::testing::TestTree shape;
-  CommandNode& root = shape.root;
-
-  Tree() { shape.leaf.action = recordRegistration; }
-
-  // The layer's own commands (help, completion, the request command) live for the whole
-  // process and are added to whatever root runs. Taking them out again, with their flags back
-  // at their defaults, gives the next run the state of a fresh process.
-  ~Tree() {
-    const std::vector<CommandNode*> children = root.children;
-    for (CommandNode* child : children) {
-      if (child == &shape.group) continue;
-      cli::removeChild(root, *child);
-      resetFlags(*child);
-    }
-  }
-
-  static void resetFlags(CommandNode& command) {
-    std::erase_if(command.flags, [](const cli::FlagSpec& flag) { return flag.name == "help"; });
-    for (cli::FlagSpec& flag : command.flags) {
-      flag.changed = false;
-      flag.text = flag.defaultText;
-      flag.ip.reset();
-      flag.count = 0;
-      flag.boolean = false;
-    }
-    for (CommandNode* child : command.children) resetFlags(*child);
-  }
-};
-
 struct Outcome {
   std::optional<cli::Failure> failure;
   fuzz::Captured streams;
@@ -105,9 +72,12 @@ Outcome runOnce(const std::vector<std::string>& words) {
   Outcome outcome;
   recording = {};
   {
-    Tree tree;
+    // root, instance and register with the program's five flags and the layer's commands,
+    // built afresh for every run, with the recorder as register's action.
+    cli::CommandTree tree = cli::testing::testCommandTree(recordRegistration);
+    cli::addLayerCommands(tree);
     outcome.streams = fuzz::captureStreams([&] {
-      outcome.failure = cli::run(tree.root, words);
+      outcome.failure = cli::run(tree, words);
       if (outcome.failure) cli::report(*outcome.failure);
     });
   }

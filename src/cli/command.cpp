@@ -63,6 +63,11 @@ std::string FlagSpec::valueText() const {
   return "";
 }
 
+std::string CommandNode::description() const {
+  std::string text = writeLongDescription ? writeLongDescription(*this) : longDescription;
+  return text.empty() ? shortDescription : text;
+}
+
 std::string_view CommandNode::name() const {
   std::string_view line = use;
   return line.substr(0, line.find(' '));

@@ -75,6 +75,10 @@ struct CommandNode {
   std::vector<std::string> aliases;
   std::string shortDescription;
   std::string longDescription;
+  /// When set, writes the long description of this command in place of longDescription, for a
+  /// text that only help shows: the runs that answer completion requests, one per Tab press,
+  /// never build it.
+  std::string (*writeLongDescription)(const CommandNode& command) = nullptr;
   Action action;                  // empty: the command is not runnable
   ArgsValidator validator;
   std::string calledAs;           // the word that selected the command during resolution
@@ -89,6 +93,8 @@ struct CommandNode {
   ArgumentCompletion argumentCompletion;
   bool flagParsingDisabled = false;
 
+  /// The long description, or the short one when that is empty: what help shows at the top.
+  std::string description() const;
   /// First word of the use line.
   std::string_view name() const;
   /// The root's name, or the parent's command path, a space and the name.

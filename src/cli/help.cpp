@@ -173,9 +173,7 @@ std::string usageBlock(CommandNode& command) {
 }
 
 std::string helpText(CommandNode& command) {
-  const std::string& description =
-      command.longDescription.empty() ? command.shortDescription : command.longDescription;
-  std::string text(text::trimRightSpace(description));
+  std::string text(text::trimRightSpace(command.description()));
   if (!text.empty()) text += "\n\n";
   if (command.runnable() || !command.children.empty()) text += usageBlock(command);
   return text;

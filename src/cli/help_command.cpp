@@ -9,11 +9,6 @@ namespace cli {
 
 namespace {
 
-CommandNode*& helpCommandSlot() {
-  static CommandNode* help = nullptr;
-  return help;
-}
-
 // "[`foo` `bar`]"
 std::string topicList(const std::vector<std::string>& words) {
   std::string list = "[";
@@ -42,24 +37,27 @@ std::optional<Failure> showHelpFor(CommandNode& help, const std::vector<std::str
 }  // namespace
 
 CommandNode* helpCommand(CommandNode& root) {
-  CommandNode* help = helpCommandSlot();
-  return help && help->parent == &root ? help : nullptr;
+  // Known by its action: a command of the program may be called "help" too.
+  using Routine = std::optional<Failure> (*)(CommandNode&, const std::vector<std::string>&);
+  for (CommandNode* child : root.children) {
+    const Routine* routine = child->action.target<Routine>();
+    if (routine && *routine == &showHelpFor) return child;
+  }
+  return nullptr;
 }
 
-void addHelpCommand(CommandNode& root) {
+void addHelpCommand(CommandTree& tree) {
+  CommandNode& root = tree.root();
   if (root.children.empty()) return;
-  CommandNode*& slot = helpCommandSlot();
-  if (!slot) {
-    static CommandNode help;
+  tree.add(root, [&root] {
+    CommandNode help;
     help.use = "help [command]";
     help.shortDescription = "Help about any command";
     help.longDescription = "Help provides help for any command in the application.\nSimply type " +
                            std::string(root.name()) + " help [path to command] for full details.";
     help.action = showHelpFor;
-    slot = &help;
-  }
-  removeChild(root, *slot);
-  addChild(root, *slot);
+    return help;
+  });
 }
 
 }  // namespace cli

@@ -2,13 +2,14 @@
 #pragma once
 
 #include "cli/command.h"
+#include "cli/command_tree.h"
 
 namespace cli {
 
-/// When the root has subcommands: creates the help command once, and (re)appends it last.
-void addHelpCommand(CommandNode& root);
+/// When the root has subcommands: adds the help command under it, after them.
+void addHelpCommand(CommandTree& tree);
 
-/// The root's help command, or nullptr before addHelpCommand.
+/// The root's help command, or nullptr when it has none.
 CommandNode* helpCommand(CommandNode& root);
 
 }  // namespace cli

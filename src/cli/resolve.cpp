@@ -13,11 +13,11 @@ namespace {
 // Whether a flag of the command, found by this lookup, takes no value word of its own.
 bool takesNoValue(const FlagSpec* flag) { return flag && flag->noOptDefault.has_value(); }
 
-// The index of the first word that may name a subcommand of `command`. Flags known to the
-// command and needing a value ("--hostname web1", "-H web1") hide the word after them; an
-// end-of-flags marker hides everything after it.
-std::optional<std::size_t> firstCandidate(CommandNode& command,
-                                          const std::vector<std::string>& words) {
+}  // namespace
+
+// Flags hide their value words: "--hostname web1", "-H web1".
+std::optional<std::size_t> firstCommandWord(CommandNode& command,
+                                            const std::vector<std::string>& words) {
   for (std::size_t i = 0; i < words.size(); ++i) {
     std::string_view word = words[i];
     if (isEndOfFlags(word)) return std::nullopt;
@@ -37,6 +37,8 @@ std::optional<std::size_t> firstCandidate(CommandNode& command,
   return std::nullopt;
 }
 
+namespace {
+
 CommandNode* findSubcommand(CommandNode& command, std::string_view word) {
   for (CommandNode* child : command.children) {
     if (child->name() == word) return child;
@@ -54,7 +56,7 @@ Resolution resolve(CommandNode& root, const std::vector<std::string>& words) {
   root.calledAs = std::string(root.name());
   CommandNode* current = &root;
   while (true) {
-    std::optional<std::size_t> candidate = firstCandidate(*current, result.remaining);
+    std::optional<std::size_t> candidate = firstCommandWord(*current, result.remaining);
     if (!candidate) break;
     CommandNode* next = findSubcommand(*current, result.remaining[*candidate]);
     if (!next) break;
@@ -67,7 +69,7 @@ Resolution resolve(CommandNode& root, const std::vector<std::string>& words) {
   // Only the root refuses a word that names none of its subcommands.
   if (current == &root && current->validator.kind == ArgsValidator::Kind::None &&
       !current->children.empty()) {
-    if (std::optional<std::size_t> candidate = firstCandidate(*current, result.remaining)) {
+    if (std::optional<std::size_t> candidate = firstCommandWord(*current, result.remaining)) {
       const std::string& word = result.remaining[*candidate];
       result.error = "unknown command " + text::quote(word) + " for " + text::quote(root.path()) +
                      suggestionBlock(root, word);

@@ -2,6 +2,8 @@
 // parsed.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,12 @@ struct Resolution {
   std::vector<std::string> remaining;    // the words minus those that selected subcommands
   Error error;                           // "unknown command %q for %q%s" at the root
 };
+
+/// The index of the first word that may name a subcommand of the command: flags known to the
+/// command and needing a value hide the word after them, an end-of-flags marker everything
+/// after it. None when there is no such word.
+std::optional<std::size_t> firstCommandWord(CommandNode& command,
+                                            const std::vector<std::string>& words);
 
 /// Resolves the words from the root; sets the called-as word of every selected command.
 Resolution resolve(CommandNode& root, const std::vector<std::string>& words);

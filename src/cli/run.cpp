@@ -10,7 +10,13 @@
 
 namespace cli {
 
-std::optional<Failure> run(CommandNode& root, const std::vector<std::string>& words) {
+void addLayerCommands(CommandTree& tree) {
+  addHelpCommand(tree);
+  addCompletionRequestCommand(tree);
+  addCompletionCommand(tree);
+}
+
+std::optional<Failure> run(CommandTree& tree, const std::vector<std::string>& words) {
   // A double-clicked console program opens a window that closes when it ends: the notice is all
   // the run does, whatever the arguments.
   if (platform::startedFromExplorer()) {
@@ -19,11 +25,8 @@ std::optional<Failure> run(CommandNode& root, const std::vector<std::string>& wo
                    "You need to open cmd.exe and run it from there.\n"};
   }
 
-  addHelpCommand(root);
-  addCompletionRequestCommand(root, words);
-  addCompletionCommand(root);
-
-  Resolution resolution = resolve(root, words);
+  std::optional<Resolution> request = resolveCompletionRequest(tree, words);
+  Resolution resolution = request ? std::move(*request) : resolve(tree.root(), words);
   if (resolution.error) {
     return Failure{Failure::Kind::UnknownCommand, *resolution.error, resolution.command};
   }

@@ -4,8 +4,10 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "cli/command.h"
+#include "cli/command_tree.h"
 
 namespace cli::testing {
 
@@ -28,6 +30,13 @@ struct TestTree {
     };
     addChild(root, group);
     addChild(group, leaf);
+    defineRegisterFlags(leaf);
+  }
+  TestTree(const TestTree&) = delete;
+  TestTree& operator=(const TestTree&) = delete;
+
+  /// The five flags of the program's register command, all required.
+  static void defineRegisterFlags(CommandNode& leaf) {
     defineFlag(leaf, "hostname", 'H', FlagKind::String, "Hostname of the server instance.");
     defineFlag(leaf, "controller", 'C', FlagKind::Ip, "IPV4 of the central server.");
     defineFlag(leaf, "tool", 't', FlagKind::String, "Backup tool.");
@@ -36,8 +45,35 @@ struct TestTree {
     for (const char* name : {"hostname", "controller", "tool", "copies", "freq"})
       markRequired(leaf, name);
   }
-  TestTree(const TestTree&) = delete;
-  TestTree& operator=(const TestTree&) = delete;
 };
+
+/// The same shape as a tree that owns its commands, for what adds the layer's commands to it:
+/// "hov", "instance" under it and "register" under that, running `action` (by default one that
+/// does nothing).
+inline CommandTree testCommandTree(
+    Action action = [](CommandNode&, const std::vector<std::string>&) -> std::optional<Failure> {
+      return std::nullopt;
+    }) {
+  CommandTree tree([] {
+    CommandNode root;
+    root.use = "hov";
+    return root;
+  });
+  CommandNode& group = tree.add(tree.root(), [] {
+    CommandNode node;
+    node.use = "instance";
+    node.shortDescription = "Perform actions on specific instances.";
+    return node;
+  });
+  tree.add(group, [&action] {
+    CommandNode leaf;
+    leaf.use = "register";
+    leaf.shortDescription = "Register an instance.";
+    leaf.action = std::move(action);
+    TestTree::defineRegisterFlags(leaf);
+    return leaf;
+  });
+  return tree;
+}
 
 }  // namespace cli::testing

@@ -1,19 +1,12 @@
 #include "commands/instance.h"
 
-#include "commands/root.h"
-
 namespace commands {
 
-cli::CommandNode& instanceCmd() {
-  static cli::CommandNode instance = [] {
-    cli::CommandNode node;
-    node.use = "instance";
-    node.shortDescription = "Perform actions on specific instances.";
-    return node;
-  }();
-  return instance;
+cli::CommandNode instanceCmd() {
+  cli::CommandNode command;
+  command.use = "instance";
+  command.shortDescription = "Perform actions on specific instances.";
+  return command;
 }
-
-void initInstanceCmd() { cli::addChild(rootCmd(), instanceCmd()); }
 
 }  // namespace commands

@@ -5,9 +5,7 @@
 
 namespace commands {
 
-cli::CommandNode& instanceCmd();
-
-/// Adds `instance` under the root. Called once, before the arguments are read.
-void initInstanceCmd();
+/// The instance group: no action, so it shows its help.
+cli::CommandNode instanceCmd();
 
 }  // namespace commands

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "commands/controller_form.h"
-#include "commands/instance.h"
 #include "commands/run_settings.h"
 #include "cli/ip_value.h"
 #include "http/client.h"
@@ -82,21 +81,12 @@ std::optional<cli::Failure> registerInstance(cli::CommandNode& command,
 
 }  // namespace
 
-cli::CommandNode& registerCmd() {
-  static cli::CommandNode command = [] {
-    cli::CommandNode node;
-    node.use = "register";
-    node.shortDescription =
-        "Register an instance with a controller and assign its initial backup policy.";
-    node.action = registerInstance;
-    return node;
-  }();
-  return command;
-}
-
-void initRegisterCmd() {
-  cli::CommandNode& command = registerCmd();
-  cli::addChild(instanceCmd(), command);
+cli::CommandNode registerCmd() {
+  cli::CommandNode command;
+  command.use = "register";
+  command.shortDescription =
+      "Register an instance with a controller and assign its initial backup policy.";
+  command.action = registerInstance;
   using cli::FlagKind;
   cli::defineFlag(command, "hostname", 'H', FlagKind::String, "Hostname of the server instance.");
   cli::defineFlag(command, "controller", 'C', FlagKind::Ip, "IPV4 of the central server.");
@@ -105,6 +95,7 @@ void initRegisterCmd() {
   cli::defineFlag(command, "freq", 'f', FlagKind::String, "Cron interval for backups.");
   for (const char* name : {"hostname", "controller", "tool", "copies", "freq"})
     cli::markRequired(command, name);
+  return command;
 }
 
 }  // namespace commands

@@ -5,9 +5,7 @@
 
 namespace commands {
 
-cli::CommandNode& registerCmd();
-
-/// Adds `register` under `instance`, defines its five flags and marks them required.
-void initRegisterCmd();
+/// The register command with its five flags, all required, and the registration action.
+cli::CommandNode registerCmd();
 
 }  // namespace commands

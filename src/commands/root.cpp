@@ -24,27 +24,26 @@ constexpr const char* kBanner =
 
 }  // namespace
 
-// The tree is built by explicit calls in a fixed order, never by static initialisers spread
-// over several files.
-void buildTree() {
-  initInstanceCmd();
-  initRegisterCmd();
+cli::CommandNode rootCmd() {
+  cli::CommandNode command;
+  command.use = "hov";
+  command.longDescription = kBanner;
+  return command;
 }
 
-cli::CommandNode& rootCmd() {
-  static cli::CommandNode root = [] {
-    cli::CommandNode node;
-    node.use = "hov";
-    node.longDescription = kBanner;
-    return node;
-  }();
-  return root;
+// Each command is added under its parent after the parent has its place in the tree.
+cli::CommandTree commandTree() {
+  cli::CommandTree tree(rootCmd);
+  cli::CommandNode& instance = tree.add(tree.root(), instanceCmd);
+  tree.add(instance, registerCmd);
+  cli::addLayerCommands(tree);
+  return tree;
 }
 
 int Execute(int argc, char** argv) {
   platform::prepareConsole();
-  buildTree();
-  std::optional<cli::Failure> failure = cli::run(rootCmd(), platform::arguments(argc, argv));
+  cli::CommandTree tree = commandTree();
+  std::optional<cli::Failure> failure = cli::run(tree, platform::arguments(argc, argv));
   if (!failure) return 0;
   cli::report(*failure);
   return 1;

@@ -1,16 +1,18 @@
-// The root command `hov` and the program's entry into the command-line layer.
+// The root command `hov`, the program's command tree and its entry into the command-line layer.
 #pragma once
 
 #include "cli/command.h"
+#include "cli/command_tree.h"
 
 namespace commands {
 
 /// The root of the command tree, with the banner as its long description.
-cli::CommandNode& rootCmd();
+cli::CommandNode rootCmd();
 
-/// Adds the program's own commands under the root, in a fixed order. Call once per process;
-/// Execute calls it before reading any argument.
-void buildTree();
+/// The program's command tree: the root, `instance` under it and `register` under that, then
+/// the layer's help and completion commands. Built once per process, before any argument is
+/// read; the manual pages are written from the same tree.
+cli::CommandTree commandTree();
 
 /// Builds the command tree, runs it against the process arguments, reports a failure and
 /// returns the exit status: 0 on success or help, 1 after a failure of any kind.

@@ -6,8 +6,6 @@
 #include <string>
 
 #include "commands/root.h"
-#include "cli/completion/completion.h"
-#include "cli/help_command.h"
 #include "hov_version.h"
 #include "man_page.h"
 
@@ -18,12 +16,10 @@ int main(int argc, char** argv) {
   }
   const std::string outputDir = argv[1];
 
-  // The tree as a run of the program has it: its own commands, then the layer's help and
-  // completion commands.
-  cli::CommandNode& root = commands::rootCmd();
-  commands::buildTree();
-  cli::addHelpCommand(root);
-  cli::addCompletionCommand(root);
+  // The tree a run of the program has: its own commands, then the layer's help and completion
+  // commands.
+  cli::CommandTree tree = commands::commandTree();
+  cli::CommandNode& root = tree.root();
 
   const manpages::PageHeading heading{
       argv[2], "hov " HOV_VERSION, "register server instances with a backup and recovery controller"};

@@ -49,8 +49,7 @@ std::string synopsis(cli::CommandNode& command) {
 }
 
 std::string description(cli::CommandNode& command) {
-  const std::string& text =
-      command.longDescription.empty() ? command.shortDescription : command.longDescription;
+  const std::string text = command.description();
   if (text.empty()) return {};
   return ".SH DESCRIPTION\n" + descriptionRoff(text);
 }

@@ -5,23 +5,15 @@
 #include <algorithm>
 
 #include "commands/root.h"
-#include "cli/completion/completion.h"
 #include "cli/help.h"
-#include "cli/help_command.h"
 
 namespace manpages {
 namespace {
 
 // The program's tree, built once for the whole suite as a run builds it.
 cli::CommandNode& tree() {
-  static cli::CommandNode& root = [] () -> cli::CommandNode& {
-    cli::CommandNode& node = commands::rootCmd();
-    commands::buildTree();
-    cli::addHelpCommand(node);
-    cli::addCompletionCommand(node);
-    return node;
-  }();
-  return root;
+  static cli::CommandTree built = commands::commandTree();
+  return built.root();
 }
 
 const PageHeading kHeading{"2026-01-02", "hov 9.9.9", "the summary"};

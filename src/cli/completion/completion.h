@@ -2,19 +2,27 @@
 // completion-request command that answers the scripts.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/command_tree.h"
+#include "cli/resolve.h"
 
 namespace cli {
 
-/// Adds the request command (__complete, alias __completeNoDesc) under the root, resolves the
-/// words, and takes it out again unless they target it.
-void addCompletionRequestCommand(CommandNode& root, const std::vector<std::string>& words);
+/// Makes the request command (__complete, alias __completeNoDesc) the tree's completionRequest.
+void addCompletionRequestCommand(CommandTree& tree);
+
+/// When the words are a completion request (their first word that may name a subcommand of the
+/// root is the request command's name or alias): the request command, called by that word,
+/// with the other words. Otherwise none, and the words are resolved as usual.
+std::optional<Resolution> resolveCompletionRequest(CommandTree& tree,
+                                                   const std::vector<std::string>& words);
 
 /// Adds `completion` with bash, zsh, fish and powershell under the root (unless the root has a
 /// command named or aliased "completion"), and gives the help command its argument completion.
-void addCompletionCommand(CommandNode& root);
+void addCompletionCommand(CommandTree& tree);
 
 }  // namespace cli

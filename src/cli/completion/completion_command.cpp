@@ -1,14 +1,12 @@
 // `hov completion bash|zsh|fish|powershell`: writes the script that makes a shell complete hov
 // command lines.
 #include <array>
-#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "cli/completion/completion.h"
 #include "cli/completion/directive.h"
 #include "cli/completion/help_completion.h"
-#include "cli/completion/request_command.h"
 #include "cli/completion/script_writer.h"
 #include "cli/completion/shell_help.h"
 #include "cli/help_command.h"
@@ -41,11 +39,6 @@ std::optional<Failure> writeScript(CommandNode& shellCommand, const std::vector<
   return std::nullopt;
 }
 
-struct CompletionCommands {
-  CommandNode completion;
-  std::array<CommandNode, kShells.size()> shells;
-};
-
 // Whether the root already has a command that answers to "completion".
 bool hasCompletionCommand(const CommandNode& root) {
   for (const CommandNode* child : root.children) {
@@ -67,52 +60,45 @@ bool hasOwnCommands(CommandNode& root) {
   return false;
 }
 
-// The commands are made once, in place (children point at their parent); their long
-// descriptions depend on the program and are filled in when they are added.
-CompletionCommands& completionCommands() {
-  static CompletionCommands commands;
-  static bool made = false;
-  if (made) return commands;
-  made = true;
-
-  CommandNode& completion = commands.completion;
+CommandNode completionCommand() {
+  CommandNode completion;
   completion.use = kCompletionName;
   completion.shortDescription = "Generate the autocompletion script for the specified shell";
+  // The texts name the program: the root, the completion command's parent.
+  completion.writeLongDescription = [](const CommandNode& command) {
+    return completionLongDescription(command.parent->name());
+  };
   completion.validator = {ArgsValidator::Kind::NoArgs, 0};
   completion.argumentCompletion = noArguments;
-  for (std::size_t i = 0; i < kShells.size(); ++i) {
-    CommandNode& shell = commands.shells[i];
-    shell.use = kShells[i];
-    shell.shortDescription = "Generate the autocompletion script for " + std::string(kShells[i]);
-    shell.validator = {ArgsValidator::Kind::NoArgs, 0};
-    shell.argumentCompletion = noArguments;
-    shell.action = writeScript;
-    shell.flagsOffUseLine = kShells[i] == "bash";
-    defineFlag(shell, "no-descriptions", 0, FlagKind::Bool, "disable completion descriptions");
-    addChild(completion, shell);
-  }
-  return commands;
+  return completion;
+}
+
+CommandNode shellCommand(std::string_view name) {
+  CommandNode shell;
+  shell.use = name;
+  shell.shortDescription = "Generate the autocompletion script for " + std::string(name);
+  shell.writeLongDescription = [](const CommandNode& command) {
+    return shellLongDescription(command.name(), command.parent->parent->name());
+  };
+  shell.validator = {ArgsValidator::Kind::NoArgs, 0};
+  shell.argumentCompletion = noArguments;
+  shell.action = writeScript;
+  shell.flagsOffUseLine = name == "bash";
+  defineFlag(shell, "no-descriptions", 0, FlagKind::Bool, "disable completion descriptions");
+  return shell;
 }
 
 }  // namespace
 
-void addCompletionCommand(CommandNode& root) {
+void addCompletionCommand(CommandTree& tree) {
+  CommandNode& root = tree.root();
   if (CommandNode* help = helpCommand(root)) help->argumentCompletion = completeHelpTopics;
   if (hasCompletionCommand(root) || !hasOwnCommands(root)) return;
 
-  // A completion request never shows these commands' help, and every Tab press runs one: their
-  // long descriptions are built only for the other runs.
-  const bool servingRequest = servesCompletionRequest(root);
-  const std::string program(root.name());
-
-  CompletionCommands& commands = completionCommands();
-  if (!servingRequest) {
-    commands.completion.longDescription = completionLongDescription(program);
-    for (std::size_t i = 0; i < kShells.size(); ++i) {
-      commands.shells[i].longDescription = shellLongDescription(kShells[i], program);
-    }
+  CommandNode& completion = tree.add(root, completionCommand);
+  for (std::string_view name : kShells) {
+    tree.add(completion, [name] { return shellCommand(name); });
   }
-  addChild(root, commands.completion);
 }
 
 }  // namespace cli

@@ -1,7 +1,7 @@
 // The hidden command that the completion scripts run at every Tab press:
 //   hov __complete instance register --co
 // answers one candidate per line, then ":<directive>".
-#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -38,46 +38,49 @@ std::optional<Failure> answerRequest(CommandNode& request, const std::vector<std
   return std::nullopt;
 }
 
-CommandNode& requestCommand() {
-  static CommandNode node = [] {
-    CommandNode command;
-    command.use = std::string(kRequestName) + " [command-line]";
-    command.aliases = {std::string(kRequestNameNoDescriptions)};
-    command.shortDescription = "Request shell completion choices for the specified command-line";
-    command.longDescription =
-        std::string(kRequestName) +
-        " is a special command that is used by the shell completion logic\n"
-        "to request completion choices for the specified command-line.";
-    command.hidden = true;
-    command.flagParsingDisabled = true;
-    command.flagsOffUseLine = true;
-    command.validator = {ArgsValidator::Kind::MinimumArgs, 1};
-    command.action = answerRequest;
-    return command;
-  }();
-  return node;
+CommandNode requestCommand() {
+  CommandNode command;
+  command.use = std::string(kRequestName) + " [command-line]";
+  command.aliases = {std::string(kRequestNameNoDescriptions)};
+  command.shortDescription = "Request shell completion choices for the specified command-line";
+  command.longDescription =
+      std::string(kRequestName) +
+      " is a special command that is used by the shell completion logic\n"
+      "to request completion choices for the specified command-line.";
+  command.hidden = true;
+  command.flagParsingDisabled = true;
+  command.flagsOffUseLine = true;
+  command.validator = {ArgsValidator::Kind::MinimumArgs, 1};
+  command.action = answerRequest;
+  return command;
 }
 
 }  // namespace
 
-bool servesCompletionRequest(const CommandNode& root) {
-  const CommandNode* request = &requestCommand();
-  return std::find(root.children.begin(), root.children.end(), request) != root.children.end();
+void addCompletionRequestCommand(CommandTree& tree) {
+  CommandNode& request = tree.keep(requestCommand);
+  request.parent = &tree.root();
+  tree.completionRequest = &request;
 }
 
-void addCompletionRequestCommand(CommandNode& root, const std::vector<std::string>& words) {
-  // Resolution selects a command only by a word equal to its name or an alias. Without such a
-  // word the request command could never be chosen, so an ordinary run skips the work.
-  bool mentioned = false;
-  for (const std::string& word : words) {
-    if (word == kRequestName || word == kRequestNameNoDescriptions) mentioned = true;
+std::optional<Resolution> resolveCompletionRequest(CommandTree& tree,
+                                                   const std::vector<std::string>& words) {
+  CommandNode* request = tree.completionRequest;
+  if (request == nullptr) return std::nullopt;
+  CommandNode& root = tree.root();
+  const std::optional<std::size_t> at = firstCommandWord(root, words);
+  if (!at || (words[*at] != kRequestName && words[*at] != kRequestNameNoDescriptions)) {
+    return std::nullopt;
   }
-  if (!mentioned) return;
-
-  CommandNode& request = requestCommand();
-  addChild(root, request);
-  Resolution resolution = resolve(root, words);
-  if (resolution.error || resolution.command != &request) removeChild(root, request);
+  // As resolution would have it: the request command has no subcommands, so every other word
+  // is one of its arguments.
+  Resolution resolution;
+  root.calledAs = std::string(root.name());
+  request->calledAs = words[*at];
+  resolution.command = request;
+  resolution.remaining = words;
+  resolution.remaining.erase(resolution.remaining.begin() + static_cast<std::ptrdiff_t>(*at));
+  return resolution;
 }
 
 }  // namespace cli

@@ -12,8 +12,4 @@ namespace cli {
 inline constexpr std::string_view kRequestName = "__complete";
 inline constexpr std::string_view kRequestNameNoDescriptions = "__completeNoDesc";
 
-/// Whether the request command is under the root, that is, whether this run answers a
-/// completion request.
-bool servesCompletionRequest(const CommandNode& root);
-
 }  // namespace cli
