@@ -12,6 +12,7 @@
 #include "cli/ip_value.h"
 #include "http/client.h"
 #include "platform/console.h"
+#include "text/quote.h"
 
 namespace commands {
 
@@ -26,8 +27,10 @@ std::optional<cli::Failure> reportReply(const http::PostResult& res) {
   if (!res.reply) return cli::fatalError(res.error);
   const http::Reply& reply = *res.reply;
   if (reply.status > 299) {
+    // The body is the server's text on the administrator's terminal: what a terminal would act
+    // on is shown escaped. Standard output, the program's data, gets bodies as they came.
     return cli::fatalError("Response failed with status code: " + std::to_string(reply.status) +
-                           " and\nbody: " + reply.body + "\n");
+                           " and\nbody: " + text::escapeForTerminal(reply.body) + "\n");
   }
   platform::writeStdout(reply.body);
   return std::nullopt;
