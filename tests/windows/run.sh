@@ -77,6 +77,7 @@ tables=(
   '/FrontEnd\.'                                          # tests/cli
   '^([A-Za-z]+/)?Request\.' '/CompletionCommand\.' '^CompletionScript\.' '^DebugFile\.'
   '^(RequestBytes|Replies|Transport|Redirects|Errors|Addresses|Proxy)\.'   # tests/e2e
+  '^(Settings|Retries|RunLimit|RunTrace)\.'                # tests/e2e, the run's settings
   '^(HostileReplies|Secrets)\.'                          # tests/hostile
 )
 # Left out, with the reason:
