@@ -45,7 +45,7 @@ test-unit: test-programs
 test-asan:
 	$(CONFIGURE) -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHOV_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target test_programs
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE 'shell|wine|manpages|install'
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE 'shell|wine|manpages|install|provisioning'
 
 # hov.exe under Wine: its own behaviour (label wine), and the other suites' tables run again
 # against it. The test programs come from the Linux build.
@@ -112,7 +112,7 @@ test-arm64: test-programs linux-arm64
 # The release artifacts in dist/: for each target the packages of the packaging unit (packaging/),
 # with an SPDX bill of materials beside each, then SHA256SUMS. The manual pages and completion
 # scripts of every package come from the host build.
-#   package BUILD_DIR LAYOUT: the packages of one build in one layout (deb, tree or zip).
+#   package BUILD_DIR LAYOUT: the packages of one build in one layout (deb, rpm, tree, zip, msi).
 define package
 	rm -rf $(DIST_BUILD)/$(2)-$(notdir $(1))
 	cmake -S packaging -B $(DIST_BUILD)/$(2)-$(notdir $(1)) -DHOV_LAYOUT=$(2) \
@@ -125,10 +125,13 @@ dist: hov linux-arm64 windows
 	@scripts/deps.sh release
 	rm -rf $(DIST)
 	$(call package,$(BUILD),deb)
+	$(call package,$(BUILD),rpm)
 	$(call package,$(BUILD),tree)
 	$(call package,$(ARM_BUILD),deb)
+	$(call package,$(ARM_BUILD),rpm)
 	$(call package,$(ARM_BUILD),tree)
 	$(call package,$(WIN_BUILD),zip)
+	$(call package,$(WIN_BUILD),msi)
 	cmake -DDIST=$(CURDIR)/$(DIST) -P packaging/checksums.cmake
 	@ls -l $(DIST)
 

@@ -13,6 +13,8 @@
 #                  through SSL_CERT_FILE), in front of the development controller; curl follows
 #                  the same redirects with the same CA
 #   memory:        peak resident set size of each of those runs
+#   fleet:         500 registrations at once against the development controller shedding load
+#                  (bench/fleet.py): time until all are registered, attempts, bursts, a picture
 # Times are hyperfine medians. The machine may be shared and busy: the commands are timed side by
 # side in several rounds, and each ratio is the median of the rounds' ratios, so that a change of
 # load between one command and the next does not make the figure.
@@ -27,7 +29,7 @@ for program in "$hov" "$controller" "$make_certificate"; do
   [[ -x "$program" ]] || { echo "bench: $program is missing; run make bench" >&2; exit 1; }
 done
 PATH=$PATH:/usr/sbin
-for tool in hyperfine curl gcc /usr/bin/time valgrind nginx; do
+for tool in hyperfine curl gcc /usr/bin/time valgrind nginx python3 gnuplot; do
   command -v "$tool" >/dev/null || { echo "bench: $tool is missing (scripts/deps.sh bench)" >&2; exit 1; }
 done
 
@@ -205,3 +207,6 @@ for name in "${names[@]}"; do
   mib=$(awk -v k="${peak[$name]}" 'BEGIN { printf "%.2f", k / 1024 }')
   line memory "$name peak RSS (MiB)" "$mib" '< 4' "$(verdict "$mib" 3.999)"
 done
+
+echo
+python3 "$here/fleet.py" "$hov" "$controller" "$(realpath "$build")/bench"

@@ -1,18 +1,20 @@
 # Where each file of a release goes, for every way hov is installed: `make install` and the
-# tarball (layout tree), the Debian package (layout deb) and the Windows zip (layout zip).
+# tarball (layout tree), the Debian package (layout deb), the RPM package (layout rpm), and the
+# Windows zip and installer (layouts zip and msi).
 #
-#   hov_install_rules(LAYOUT tree|deb|zip PROGRAM path|TARGET target SHARE_DIR folder)
+#   hov_install_rules(LAYOUT tree|deb|rpm|zip|msi PROGRAM path|TARGET target SHARE_DIR folder)
 #
 # SHARE_DIR is the host build's share/ folder: man/man1/*.1.gz and completions/<shell>/<file>.
 # PROGRAM is a built program file; TARGET the program's target, which `cmake --install --strip`
-# strips. Paths in the tree and deb layouts are relative to the installation prefix, so `make install DESTDIR=d` and the unpacked tarball have the same tree.
+# strips. Paths in the tree, deb and rpm layouts are relative to the installation prefix, so
+# `make install DESTDIR=d` and the unpacked tarball have the same tree.
 
 function(hov_install_rules)
   cmake_parse_arguments(R "" "LAYOUT;PROGRAM;TARGET;SHARE_DIR" "" ${ARGN})
   set(top ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/..)
   set(completions ${R_SHARE_DIR}/completions)
 
-  if(R_LAYOUT STREQUAL "zip")
+  if(R_LAYOUT MATCHES "^(zip|msi)$")
     # Everything beside the program; the README says how to load the script from the profile.
     install(PROGRAMS ${R_PROGRAM} DESTINATION .)
     install(FILES ${completions}/powershell/hov.ps1 DESTINATION .)
@@ -33,6 +35,11 @@ function(hov_install_rules)
   install(FILES ${completions}/fish/hov.fish DESTINATION share/fish/vendor_completions.d)
   if(R_LAYOUT STREQUAL "deb")
     install(FILES ${completions}/zsh/_hov DESTINATION share/zsh/vendor-completions)
+  elseif(R_LAYOUT STREQUAL "rpm")
+    # The RPM families keep licence texts apart from the rest of the documentation.
+    install(FILES ${completions}/zsh/_hov DESTINATION share/zsh/site-functions)
+    install(FILES ${top}/LICENSE DESTINATION share/licenses/hov)
+    install(FILES ${top}/README.md ${top}/CHANGELOG.md DESTINATION share/doc/hov)
   else()
     install(FILES ${completions}/zsh/_hov DESTINATION share/zsh/site-functions)
     install(FILES ${top}/LICENSE ${top}/README.md ${top}/CHANGELOG.md DESTINATION share/doc/hov)

@@ -3,17 +3,21 @@
 # materials.
 # - The Debian package, with dpkg-deb, Debian's own tool: the Built-Using field, owners
 #   root:root, the release time on every entry and on the archive.
+# - The RPM package and the Windows installer are finished already, by rpmbuild
+#   (packaging/rpm/settings.cmake) and by windows/msi.cmake: copied.
 # - The tarball and the zip: CPack (3.25) stores entries in the order the file system lists
 #   them, and the tarball's gzip header carries the time of packing. They are written again
 #   from CPack's own archive in the canonical form: entries sorted by name, owners 0:0, the
 #   release time, gzip without name or time; the zip without the extra fields that hold
 #   access and change times and owners.
 include(${CMAKE_CURRENT_LIST_DIR}/fixed_modes.cmake)
-list(LENGTH CPACK_PACKAGE_FILES count)
+set(made ${CPACK_PACKAGE_FILES})
+# CPack's External generator (the installer) lists its description of the staged files too.
+list(FILTER made EXCLUDE REGEX "\\.json$")
+list(LENGTH made count)
 if(NOT count EQUAL 1)
   message(FATAL_ERROR "expected one package, CPack made: ${CPACK_PACKAGE_FILES}")
 endif()
-set(made ${CPACK_PACKAGE_FILES})
 set(artifact ${CPACK_HOV_DIST_DIR}/${CPACK_HOV_ARTIFACT})
 set(epoch ${CPACK_HOV_SOURCE_DATE_EPOCH})
 file(MAKE_DIRECTORY ${CPACK_HOV_DIST_DIR})
@@ -41,6 +45,8 @@ if(CPACK_HOV_LAYOUT STREQUAL "deb")
     COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${epoch}
             dpkg-deb --root-owner-group -Zxz --build ${root} ${artifact}
     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+elseif(CPACK_HOV_LAYOUT MATCHES "^(rpm|msi)$")
+  file(COPY_FILE ${made} ${artifact})
 else()
   set(root ${CPACK_TOPLEVEL_DIRECTORY}/finish)
   file(REMOVE_RECURSE ${root})

@@ -9,6 +9,7 @@
 #include "commands/controller_form.h"
 #include "commands/fatal_log.h"
 #include "commands/instance.h"
+#include "commands/run_settings.h"
 #include "cli/ip_value.h"
 #include "http/client.h"
 #include "platform/console.h"
@@ -32,7 +33,8 @@ void reportReply(const http::PostResult& res) {
 }
 
 // Registers the instance with the controller, then gives it its backup policy. Both exchanges
-// go through one client, so the second can reuse the first one's connection. Positional
+// go through one client, so the second can reuse the first one's connection; the environment
+// may ask it to make failed requests again, to end by a time limit, and to trace its steps. Positional
 // arguments are accepted and ignored; a failed exchange ends the process.
 cli::Error registerInstance(cli::CommandNode& command, const std::vector<std::string>&) {
   // All five flags are required, so they were given; the getters' errors (an empty
@@ -43,12 +45,19 @@ cli::Error registerInstance(cli::CommandNode& command, const std::vector<std::st
   std::int64_t copies = cli::getCount(command, "copies").first;
   std::string freq = cli::getString(command, "freq").first;
 
+  const auto started = std::chrono::steady_clock::now();
+  const RunSettingsRead settings = readRunSettings(platform::processEnvironment());
+  if (!settings.error.empty()) fatal(settings.error);
+  if (settings.settings.debug > 0) platform::writeStderr(traceOpening(settings.settings));
+
   const std::string address = cli::formatIp(controller);
   const std::string addInstanceUrl = "http://" + address + ":8000/instance/";
   const std::string addInstanceUrlWithParams = addInstanceUrl + "?hostname=" + queryEscape(hostname);
   const std::string addPolicyURL = "http://" + address + ":8000/policy/";
 
-  http::Client client;
+  http::Client client(clientOptions(settings.settings, started, [](std::string_view line) {
+    platform::writeStderr(line);
+  }));
   reportReply(client.post(addInstanceUrlWithParams, kFormContentType, std::nullopt));
 
   const std::string policy = policyForm(hostname, tool, freq, copies);

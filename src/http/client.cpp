@@ -1,7 +1,10 @@
-// The exchange: requests, redirects, proxies and the one connection kept between exchanges.
+// The exchange: requests, redirects, proxies, retries and the one connection kept between
+// exchanges.
 #include "http/client.h"
 
 #include <boost/asio/io_context.hpp>
+#include <random>
+#include <thread>
 
 #include "http/dial.h"
 #include "http/errors.h"
@@ -9,14 +12,18 @@
 #include "http/redirect.h"
 #include "http/reply_reader.h"
 #include "http/request_head.h"
+#include "http/retry.h"
 #include "http/socket_errors.h"
 #include "http/tcp_transport.h"
 #include "http/tls.h"
+#include "http/trace_exchange.h"
 #include "http/url.h"
 
 namespace http {
 
 namespace asio = boost::asio;
+namespace chrono = std::chrono;
+using SteadyTime = chrono::steady_clock::time_point;
 
 namespace {
 
@@ -41,6 +48,21 @@ bool hasControlCharacter(std::string_view text) {
   return false;
 }
 
+// The real clock, sleep and dice for whatever the options leave empty.
+RetryClock completed(RetryClock clock) {
+  if (!clock.now) clock.now = [] { return chrono::steady_clock::now(); };
+  if (!clock.wallNow) clock.wallNow = [] { return chrono::system_clock::now(); };
+  if (!clock.sleep) clock.sleep = [](chrono::nanoseconds wait) { std::this_thread::sleep_for(wait); };
+  if (!clock.random) {
+    // Seeded apart per process: a fleet started in the same instant must not draw alike.
+    auto engine = std::make_shared<std::mt19937_64>(
+        std::random_device{}() ^
+        static_cast<std::uint64_t>(chrono::steady_clock::now().time_since_epoch().count()));
+    clock.random = [engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); };
+  }
+  return clock;
+}
+
 }  // namespace
 
 struct Client::State {
@@ -52,39 +74,86 @@ struct Client::State {
   // The connection of the last reply, when it can carry another request.
   std::unique_ptr<Transport> idle;
   std::string idleKey;
+  // When the first request started: the retry budget counts from here.
+  std::optional<SteadyTime> firstRequest;
 
   std::unique_ptr<TlsConnector> makeTlsConnector() const {
     return std::make_unique<TlsConnector>(options);
   }
-  std::unique_ptr<Transport> openConnection(const Route& route, std::string& cause);
+
+  std::optional<SteadyTime> runDeadline() const {
+    if (!options.runLimit) return std::nullopt;
+    return options.runLimit->deadline;
+  }
+  bool pastRunLimit() const {
+    return options.runLimit && chrono::steady_clock::now() >= options.runLimit->deadline;
+  }
+  // A step's own time limit, shortened to what is left of the run.
+  chrono::steady_clock::duration limited(chrono::steady_clock::duration limit) const {
+    if (!options.runLimit) return limit;
+    const auto left = options.runLimit->deadline - chrono::steady_clock::now();
+    return std::max(chrono::steady_clock::duration::zero(), std::min(limit, left));
+  }
+
+  std::optional<asio::ip::tcp::socket> dial(std::string_view host, std::uint16_t port,
+                                            std::string_view what, std::string& cause);
+  std::unique_ptr<Transport> openConnection(const Route& route, std::string& cause,
+                                            bool& notConnected);
   std::unique_ptr<Transport> openTunnel(asio::ip::tcp::socket socket, const Route& route,
                                         std::string& cause);
-  ReplyOutcome roundTrip(const Route& route, const std::string& requestBytes);
+  ReplyOutcome roundTrip(const Route& route, const std::string& requestBytes, bool& notConnected);
+  ReplyOutcome send(const Route& route, const std::string& requestBytes);
 };
 
-std::unique_ptr<Transport> Client::State::openConnection(const Route& route, std::string& cause) {
+// Opens a TCP connection and traces where it went and how long it took.
+std::optional<asio::ip::tcp::socket> Client::State::dial(std::string_view host,
+                                                         std::uint16_t port, std::string_view what,
+                                                         std::string& cause) {
+  const auto started = chrono::steady_clock::now();
+  std::optional<asio::ip::tcp::socket> socket =
+      dialTcp(*io, host, port, limited(options.dialTimeout), cause);
+  const auto took = chrono::steady_clock::now() - started;
+  if (!options.trace.steps()) return socket;
+  if (socket) {
+    boost::system::error_code ec;
+    const auto peer = socket->remote_endpoint(ec);
+    const std::string address = ec ? hostPort(host, port) : hostPort(peer.address().to_string(), peer.port());
+    options.trace.line(std::string(what) + " " + address + " in " + traceDuration(took));
+  } else {
+    options.trace.line("no connection after " + traceDuration(took) + ": " + traceText(cause));
+  }
+  return socket;
+}
+
+std::unique_ptr<Transport> Client::State::openConnection(const Route& route, std::string& cause,
+                                                         bool& notConnected) {
   std::optional<asio::ip::tcp::socket> socket;
   if (route.proxy) {
-    socket = dialTcp(*io, route.proxy->host, route.proxy->port, options.dialTimeout, cause);
+    socket = dial(route.proxy->host, route.proxy->port, "connected to the proxy", cause);
     if (!socket) {
       cause = "proxyconnect tcp: " + cause;
+      notConnected = true;
       return nullptr;
     }
-    if (!route.url.https) return std::make_unique<TcpTransport>(std::move(*socket));
+    if (!route.url.https) return std::make_unique<TcpTransport>(std::move(*socket), runDeadline());
     return openTunnel(std::move(*socket), route, cause);
   }
-  socket = dialTcp(*io, route.url.host, route.url.port, options.dialTimeout, cause);
-  if (!socket) return nullptr;
-  if (!route.url.https) return std::make_unique<TcpTransport>(std::move(*socket));
+  socket = dial(route.url.host, route.url.port, "connected to", cause);
+  if (!socket) {
+    notConnected = true;
+    return nullptr;
+  }
+  if (!route.url.https) return std::make_unique<TcpTransport>(std::move(*socket), runDeadline());
   if (!tls) tls = makeTlsConnector();
-  return tls->handshake(*io, std::move(*socket), route.url.host, options.tlsHandshakeTimeout, cause);
+  return tls->handshake(*io, std::move(*socket), route.url.host,
+                        limited(options.tlsHandshakeTimeout), cause);
 }
 
 // Asks the proxy for a tunnel to the https server, then runs TLS through it.
 std::unique_ptr<Transport> Client::State::openTunnel(asio::ip::tcp::socket socket,
                                                      const Route& route, std::string& cause) {
   const std::string destination = hostPort(route.url.host, route.url.port);
-  TcpTransport tunnel(std::move(socket));
+  TcpTransport tunnel(std::move(socket), runDeadline());
   boost::system::error_code ec;
   tunnel.writeAll(connectHeadBytes(destination, route.proxy->authorization), ec);
   if (ec) {
@@ -102,31 +171,39 @@ std::unique_ptr<Transport> Client::State::openTunnel(asio::ip::tcp::socket socke
     return nullptr;
   }
   if (!tls) tls = makeTlsConnector();
-  return tls->handshake(*io, tunnel.release(), route.url.host, options.tlsHandshakeTimeout, cause);
+  return tls->handshake(*io, tunnel.release(), route.url.host,
+                        limited(options.tlsHandshakeTimeout), cause);
 }
 
-ReplyOutcome Client::State::roundTrip(const Route& route, const std::string& requestBytes) {
+ReplyOutcome Client::State::roundTrip(const Route& route, const std::string& requestBytes,
+                                      bool& notConnected) {
   const std::string key = route.key();
   std::unique_ptr<Transport> connection;
   bool reused = false;
   if (idle && idleKey == key && !idle->idleConnectionBroken()) {
     connection = std::move(idle);
     reused = true;
+    options.trace.line("reusing the connection");
   }
   idle.reset();  // one connection at a time: any other kept connection is closed
 
   ReplyOutcome outcome;
+  const Trace& trace = options.trace;
+  auto written = chrono::steady_clock::now();
   for (;;) {
     if (!connection) {
-      connection = openConnection(route, outcome.cause);
+      connection = openConnection(route, outcome.cause, notConnected);
       if (!connection) return outcome;
     }
+    traceRequest(trace, requestBytes);
+    written = chrono::steady_clock::now();
     boost::system::error_code ec;
-    const std::size_t written = connection->writeAll(requestBytes, ec);
+    const std::size_t sent = connection->writeAll(requestBytes, ec);
     if (!ec) break;
     // A kept connection that the server had closed took none of the request: send it once
     // more on a new connection. A request that was partly written is never sent again.
-    if (reused && written == 0) {
+    if (reused && sent == 0 && ec != asio::error::timed_out) {
+      trace.line("the kept connection was closed: opening a new one");
       connection.reset();
       reused = false;
       continue;
@@ -135,7 +212,8 @@ ReplyOutcome Client::State::roundTrip(const Route& route, const std::string& req
     return outcome;
   }
 
-  outcome = readReply(*connection);
+  outcome = readReply(*connection, {.keepFields = trace.details()});
+  if (outcome.ok) traceReply(trace, outcome.reply, chrono::steady_clock::now() - written);
   if (outcome.ok && outcome.reply.reusable) {
     idle = std::move(connection);
     idleKey = key;
@@ -143,11 +221,46 @@ ReplyOutcome Client::State::roundTrip(const Route& route, const std::string& req
   return outcome;
 }
 
+// One request, made again while it failed in a way that shows the server did not act on it
+// and the next attempt can start within the retry budget and the run limit.
+ReplyOutcome Client::State::send(const Route& route, const std::string& requestBytes) {
+  const RetryClock& clock = options.retryClock;
+  if (!firstRequest) firstRequest = clock.now();
+  for (int retry = 0;; ++retry) {
+    bool notConnected = false;
+    ReplyOutcome outcome = roundTrip(route, requestBytes, notConnected);
+    if (!options.retryBudget || pastRunLimit()) return outcome;
+    const std::optional<RetryReason> reason = retryReason(outcome, notConnected, clock.wallNow());
+    if (!reason) return outcome;
+
+    const chrono::nanoseconds wait =
+        retryWait(retry, reason->retryAfter.value_or(chrono::nanoseconds(0)), clock.random());
+    std::string why = traceText(reason->text);
+    if (outcome.ok && !outcome.reply.retryAfter.empty())
+      why += ", Retry-After " + traceText(outcome.reply.retryAfter);
+    const SteadyTime next = clock.now() + wait;
+    if (next - *firstRequest > *options.retryBudget) {
+      options.trace.line("no retry: " + why + "; a wait of " + traceDuration(wait) +
+                         " would end after the retry time");
+      return outcome;
+    }
+    if (options.runLimit && next >= options.runLimit->deadline) {
+      options.trace.line("no retry: " + why + "; a wait of " + traceDuration(wait) +
+                         " would end after " + options.runLimit->name);
+      return outcome;
+    }
+    options.trace.line("retry " + std::to_string(retry + 1) + " in " + traceDuration(wait) + ": " +
+                       why);
+    clock.sleep(wait);
+  }
+}
+
 Client::Client() : Client(ClientOptions{}) {}
 
 Client::Client(ClientOptions options) : state_(std::make_unique<State>()) {
   state_->options = std::move(options);
   if (!state_->options.environment) state_->options.environment = platform::processEnvironment();
+  state_->options.retryClock = completed(std::move(state_->options.retryClock));
 }
 
 Client::~Client() = default;
@@ -155,6 +268,7 @@ Client::~Client() = default;
 PostResult Client::post(std::string_view url, std::string_view contentType,
                         std::optional<std::string_view> body) {
   State& state = *state_;
+  const Trace& trace = state.options.trace;
   const auto fail = [](std::string_view errorUrl, std::string_view cause) {
     return PostResult{std::nullopt, postError(errorUrl, cause)};
   };
@@ -169,6 +283,7 @@ PostResult Client::post(std::string_view url, std::string_view contentType,
     if (!target) return fail(request.url, cause);
     ProxyChoice choice = proxyFor(*target, state.options.environment);
     if (!choice.cause.empty()) return fail(request.url, choice.cause);
+    traceProxy(trace, request.url, choice);
     const Route route{*target, std::move(choice.proxy)};
     const bool viaHttpProxy = route.proxy && !target->https;
 
@@ -184,8 +299,12 @@ PostResult Client::post(std::string_view url, std::string_view contentType,
     std::string bytes = requestHeadBytes(head);
     if (request.sendsBody && body) bytes += *body;
 
-    ReplyOutcome outcome = state.roundTrip(route, bytes);
-    if (!outcome.ok) return fail(request.url, outcome.cause);
+    ReplyOutcome outcome = state.send(route, bytes);
+    if (!outcome.ok) {
+      if (state.pastRunLimit())
+        return fail(request.url, "no answer within " + state.options.runLimit->name);
+      return fail(request.url, outcome.cause);
+    }
 
     RedirectStep step =
         afterReply(request, *target, number, outcome.reply.status, outcome.reply.location);
@@ -195,6 +314,7 @@ PostResult Client::post(std::string_view url, std::string_view contentType,
       case RedirectStep::Kind::Fail:
         return fail(step.errorUrl, step.cause);
       case RedirectStep::Kind::Follow:
+        traceRedirect(trace, outcome.reply.status, step.next);
         request = std::move(step.next);
         break;
     }

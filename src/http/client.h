@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "http/trace.h"
 #include "platform/environment.h"
 
 namespace http {
@@ -26,6 +27,23 @@ struct PostResult {
   std::string error;
 };
 
+/// A moment by which everything the client does must be over.
+struct RunLimit {
+  std::chrono::steady_clock::time_point deadline;
+  /// What the limit is called in the cause of a failure it ends: "HOV_MAX_TIME (30s)" makes
+  /// "no answer within HOV_MAX_TIME (30s)".
+  std::string name;
+};
+
+/// The clock, the sleep and the dice of retries. Empty members are the real ones; tests give
+/// their own, so that no test waits for a backoff.
+struct RetryClock {
+  std::function<std::chrono::steady_clock::time_point()> now;
+  std::function<std::chrono::system_clock::time_point()> wallNow;  ///< dates Retry-After
+  std::function<void(std::chrono::nanoseconds)> sleep;
+  std::function<double()> random;  ///< uniform in [0, 1)
+};
+
 /// Settings of a client. The defaults are the program's; tests shorten the limits, give their
 /// own environment and trust their own certificates.
 struct ClientOptions {
@@ -37,6 +55,16 @@ struct ClientOptions {
   platform::Environment environment;
   /// PEM certificates trusted besides the system's roots.
   std::string extraTrustedCertificates;
+  /// When set, a request that failed before a connection was made, or was answered 429 or
+  /// 503, is made again, as long as the next attempt can start within this time of the
+  /// client's first request (and before the run limit). Unset: never made again.
+  std::optional<std::chrono::nanoseconds> retryBudget;
+  RetryClock retryClock;
+  /// When set, every step (connecting, writing, reading, waiting) ends by its deadline, and a
+  /// failure after it has the cause "no answer within <name>".
+  std::optional<RunLimit> runLimit;
+  /// Where the steps are traced; none by default.
+  Trace trace;
 };
 
 class Client {
@@ -48,7 +76,8 @@ class Client {
   Client& operator=(const Client&) = delete;
 
   /// Posts to the URL with this content type and either no body (Content-Length 0) or the body;
-  /// follows redirects, honours the proxy settings of the environment, reuses the connection.
+  /// follows redirects, honours the proxy settings of the environment, reuses the connection,
+  /// and makes a failed request again as the options allow.
   PostResult post(std::string_view url, std::string_view contentType,
                   std::optional<std::string_view> body);
 

@@ -1,5 +1,5 @@
-// The one time limit of the steps that run before a connection carries requests: connecting and
-// the TLS handshake. Later reads and writes have no limit of their own.
+// The one time limit mechanism of the client: connecting, the TLS handshake and, when the run
+// has a time limit of its own, every read and write of a connection.
 #pragma once
 
 #include <boost/asio/io_context.hpp>

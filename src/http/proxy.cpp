@@ -196,20 +196,35 @@ ProxyChoice proxyFor(const RequestUrl& url, const platform::Environment& environ
   const std::optional<std::string> setting =
       url.https ? firstSet(environment, "HTTPS_PROXY", "https_proxy", variable)
                 : firstSet(environment, "HTTP_PROXY", "http_proxy", variable);
-  if (!setting) return {};
+  if (!setting) {
+    ProxyChoice none;
+    none.reason = url.https ? "HTTPS_PROXY and https_proxy are unset or empty"
+                            : "HTTP_PROXY and http_proxy are unset or empty";
+    return none;
+  }
   if (!url.https) {
     // In a CGI program HTTP_PROXY can come from a request's "Proxy" header field: the client
     // of the CGI script would choose where our requests go.
     const std::optional<std::string> requestMethod = environment("REQUEST_METHOD");
     if (requestMethod && !requestMethod->empty())
       return {std::nullopt,
-              "refusing to use the " + variable + " setting when REQUEST_METHOD is set (CGI)"};
+              "refusing to use the " + variable + " setting when REQUEST_METHOD is set (CGI)", {}};
+  }
+  ProxyChoice direct;
+  if (bypassesProxy("", url.host, url.port)) {
+    direct.reason = "localhost and loopback addresses are reached directly";
+    return direct;
   }
   std::string noProxyVariable;
   const std::string noProxy =
       firstSet(environment, "NO_PROXY", "no_proxy", noProxyVariable).value_or("");
-  if (bypassesProxy(noProxy, url.host, url.port)) return {};
-  return parseProxySetting(*setting, variable);
+  if (bypassesProxy(noProxy, url.host, url.port)) {
+    direct.reason = noProxyVariable + " names the destination";
+    return direct;
+  }
+  ProxyChoice choice = parseProxySetting(*setting, variable);
+  choice.reason = "from " + variable;
+  return choice;
 }
 
 }  // namespace http

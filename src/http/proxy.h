@@ -23,6 +23,9 @@ struct Proxy {
 struct ProxyChoice {
   std::optional<Proxy> proxy;  ///< nullopt: connect directly
   std::string cause;           ///< non-empty: the setting cannot be used and the exchange fails
+  /// For the trace: why this choice ("from HTTP_PROXY", "NO_PROXY names the host", ...).
+  /// Never holds the setting's value.
+  std::string reason;
 };
 
 /// The proxy for a request to this URL. The cause names the variable, never its value (which

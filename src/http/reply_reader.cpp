@@ -43,28 +43,38 @@ struct BodyCollector {
   }
 };
 
-// A reply parser that keeps only what the client uses: the status code, the Location value and
-// whether the body is gzip-encoded. The framing fields (Content-Length, Transfer-Encoding,
+// A reply parser that keeps only what the client uses: the status code, the Location and
+// Retry-After values and whether the body is gzip-encoded (and, for the trace, the reason phrase
+// and on request the fields). The framing fields (Content-Length, Transfer-Encoding,
 // Connection) are followed by the base parser itself. Keeping no field table also means a field
 // may be as long as the head limit allows.
 class ReplyParser : public bhttp::basic_parser<false> {
  public:
-  explicit ReplyParser(BodyCollector& collector) : collector_(collector) {}
+  ReplyParser(BodyCollector& collector, bool keepFields)
+      : collector_(collector), keepFields_(keepFields) {}
 
   int status() const { return status_; }
   const std::string& location() const { return location_; }
+  const std::string& retryAfter() const { return retryAfter_; }
+  std::string& reason() { return reason_; }
+  std::vector<std::pair<std::string, std::string>>& fields() { return fields_; }
 
  private:
   void on_request_impl(bhttp::verb, beast::string_view, beast::string_view, int,
                        beast::error_code&) override {}
 
-  void on_response_impl(int code, beast::string_view, int, beast::error_code&) override {
+  void on_response_impl(int code, beast::string_view reason, int, beast::error_code&) override {
     status_ = code;
+    reason_.assign(reason.data(), reason.size());
   }
 
-  void on_field_impl(bhttp::field name, beast::string_view, beast::string_view value,
+  void on_field_impl(bhttp::field name, beast::string_view nameText, beast::string_view value,
                      beast::error_code&) override {
-    if (name == bhttp::field::content_encoding) {
+    if (keepFields_) fields_.emplace_back(nameText, value);
+    if (name == bhttp::field::retry_after && !sawRetryAfter_) {
+      retryAfter_.assign(value.data(), value.size());
+      sawRetryAfter_ = true;
+    } else if (name == bhttp::field::content_encoding) {
       gzip_ = isGzip(value);
     } else if (name == bhttp::field::location && !sawLocation_) {
       location_.assign(value.data(), value.size());
@@ -94,9 +104,14 @@ class ReplyParser : public bhttp::basic_parser<false> {
   void on_finish_impl(beast::error_code&) override {}
 
   BodyCollector& collector_;
+  bool keepFields_;
   int status_ = 0;
+  std::string reason_;
   std::string location_;
   bool sawLocation_ = false;
+  std::string retryAfter_;
+  bool sawRetryAfter_ = false;
+  std::vector<std::pair<std::string, std::string>> fields_;
   bool gzip_ = false;
 };
 
@@ -145,7 +160,7 @@ ReplyOutcome readReply(Transport& transport, const ReplyReadOptions& options) {
   BodyCollector collector;
   std::size_t budget = options.headLimit;
   for (;;) {  // one turn per reply, interim replies included
-    ReplyParser parser(collector);
+    ReplyParser parser(collector, options.keepFields);
     parser.header_limit(static_cast<std::uint32_t>(
         std::min<std::size_t>(budget, std::numeric_limits<std::uint32_t>::max())));
     parser.body_limit(boost::none);
@@ -190,6 +205,9 @@ ReplyOutcome readReply(Transport& transport, const ReplyReadOptions& options) {
     outcome.reply.status = status;
     outcome.reply.body = std::move(collector.bytes);
     outcome.reply.location = parser.location();
+    outcome.reply.retryAfter = parser.retryAfter();
+    outcome.reply.reason = std::move(parser.reason());
+    outcome.reply.fields = std::move(parser.fields());
     // Bytes after the reply were never asked for: the connection is out of step.
     outcome.reply.reusable = complete && !sawEnd && !options.headOnly && status != 101 &&
                              parser.keep_alive() && buffer.size() == 0;

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "http/transport.h"
 
@@ -17,6 +19,10 @@ struct ReadReply {
   int status = 0;
   std::string body;      ///< decoded when the reply says Content-Encoding: gzip
   std::string location;  ///< the first Location field's value, or empty
+  std::string retryAfter;  ///< the first Retry-After field's value, or empty
+  std::string reason;      ///< the reason phrase of the status line
+  /// The header fields as received, when the read was asked to keep them.
+  std::vector<std::pair<std::string, std::string>> fields;
   /// True when the reply was read to its end and the connection can carry another request.
   bool reusable = false;
 };
@@ -32,6 +38,8 @@ struct ReplyReadOptions {
   std::size_t headLimit = kReplyHeadLimit;
   /// The reply has no body whatever its fields say (the reply to CONNECT).
   bool headOnly = false;
+  /// Keep the header fields of the reply (for the trace).
+  bool keepFields = false;
 };
 
 /// Reads replies until one that is not an interim reply (1xx other than 101) and returns it.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The arm64 program under user-mode QEMU: its unit tables (cross-built, started by CTest through
-# the emulator), the hardening of the program, then the front-end, completion, registration and
+# the emulator; the HTTP client's include https against a TLS server, with OpenSSL inside the
+# program as on x86-64), the hardening of the program, then the front-end, completion, registration and
 # hostile tables of the host build run again against it through hov_under_qemu.sh.
 # Usage: tests/arm64/run.sh HOST_BUILD_DIR ARM64_BUILD_DIR
 # Both builds must exist: the host one holds the end-to-end test programs, the arm64 one hov and

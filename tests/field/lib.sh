@@ -19,7 +19,7 @@ enter_namespaces() {
     [[ $(id -u) -eq 0 ]] || flags+=(--user --map-root-user)
     local reason
     if ! reason=$(unshare "${flags[@]}" -- true 2>&1); then
-      echo "SKIPPED: needs network and PID namespaces ${namespaces_also[*]}, unavailable here: $reason"
+      echo "SKIPPED: needs namespaces of its own (unshare ${flags[*]}), unavailable here: $reason"
       exit "$SKIP"
     fi
     HOV_FIELD_INSIDE=1 exec unshare "${flags[@]}" -- bash "$0" "$@"

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Inside a private mount namespace: overlays / with a throwaway layer, installs the Debian
-# package there with dpkg, and checks what a user gets, with no setup of their own:
+# package there with dpkg (or the RPM package with `rpm --root`), and checks what a user gets,
+# with no setup of their own:
 #   hov --help; `hov <Tab><Tab>` in a fresh interactive bash with bash-completion switched on as
 #   Debian's /etc/bash.bashrc switches it on; `hov <Tab>` in zsh after compinit; fish's
-#   completion of `hov `; `man hov-instance-register`; and `dpkg -r hov` taking every file away.
+#   completion of `hov `; `man hov-instance-register`; and the package's removal taking every
+#   file away.
 # Nothing reaches the machine's own /: every write lands in a tmpfs that ends with the namespace.
-# Usage: in_root.sh LAYERS_DIR PACKAGE.deb complete_in_pty.py
+# Usage: in_root.sh LAYERS_DIR PACKAGE.deb|PACKAGE.rpm complete_in_pty.py
 set -euo pipefail
 
 layers=$1 deb=$2 driver=$3
@@ -17,7 +19,12 @@ root=$layers/root
 mount --rbind /dev "$root/dev"
 mount -t proc proc "$root/proc"
 mount -t tmpfs tmpfs "$root/tmp"
-cp "$deb" "$root/tmp/hov.deb"
+case $deb in
+  *.deb) kind=deb ;;
+  *.rpm) kind=rpm ;;
+  *) echo "in_root.sh: $deb is neither a .deb nor a .rpm" >&2; exit 2 ;;
+esac
+cp "$deb" "$root/tmp/hov.$kind"
 cp "$driver" "$root/tmp/complete_in_pty.py"
 
 # A clean environment, as a new login would have it; HOME is empty: no setup by the user.
@@ -40,15 +47,38 @@ check() {  # check DESCRIPTION COMMAND...: runs the command, reports ok or FAILE
   fi
 }
 
+# The package manager of each kind: query, install, list and remove. rpm works on the root from
+# outside, as `rpm --root` does for a system being set up; its database in the place the RHEL
+# and SUSE families keep it.
+# Debian's rpm warns at every change that Alien is the tool for Debian systems: not this one's.
+rpm_in_root() {
+  local output status=0
+  output=$(rpm --root "$root" --dbpath /var/lib/rpm "$@" 2>&1) || status=$?
+  grep -v '^rpm: .*\(Alien\|know what you are doing\)' <<<"$output" || true
+  return "$status"
+}
+# shellcheck disable=SC2317  # called through check
+if [[ $kind == deb ]]; then
+  query() { in_root dpkg -s hov; }
+  install() { in_root dpkg -i /tmp/hov.deb; }
+  list() { in_root dpkg -L hov; }
+  remove() { in_root dpkg -r hov; }
+else
+  query() { rpm_in_root -q hov; }
+  install() { rpm_in_root -i "$root/tmp/hov.rpm"; }
+  list() { rpm_in_root -ql hov; }
+  remove() { rpm_in_root -e hov; }
+fi
+
 # The root is the machine's own system: the package must not be there already, or the test
 # would prove nothing.
-if in_root dpkg -s hov >/dev/null 2>&1; then
+if query >/dev/null 2>&1; then
   echo "FAILED: hov is installed on this machine already; the throwaway root cannot show a fresh install"
   exit 1
 fi
 # man-db's trigger would rebuild the whole manual database; not needed to read one page.
 rm -f "$root/var/lib/man-db/auto-update"
-check "dpkg -i installs the package" in_root dpkg -i /tmp/hov.deb
+check "the $kind package installs" install
 
 check "hov --help runs" in_root sh -c 'hov --help | grep -q "^Usage:"'
 
@@ -61,8 +91,14 @@ grep -q '^  if \[ -f /usr/share/bash-completion/bash_completion \]; then' "$root
 words=(completion help instance)
 check "bash completes hov <Tab><Tab> to the commands" \
   in_root python3 /tmp/complete_in_pty.py bash "${words[@]}"
-check "zsh completes hov <Tab> after compinit" \
-  in_root python3 /tmp/complete_in_pty.py zsh "${words[@]}"
+# The RHEL and SUSE families' zsh reads /usr/share/zsh/site-functions; Debian's, in this root,
+# does not: there the file is only checked to be in place.
+if [[ $kind == deb ]]; then
+  check "zsh completes hov <Tab> after compinit" \
+    in_root python3 /tmp/complete_in_pty.py zsh "${words[@]}"
+else
+  check "the zsh completion file is where zsh looks for it" test -f "$root/usr/share/zsh/site-functions/_hov"
+fi
 # shellcheck disable=SC2317  # called through check
 fish_answer() {
   local answer
@@ -76,18 +112,18 @@ check "fish completes hov <Tab> from its vendor completions" fish_answer
 check "man hov-instance-register shows the page" in_root sh -c \
   'MANPAGER=cat MANWIDTH=80 man hov-instance-register | grep -Eq "hov-instance-register +- +Register an instance"'
 
-# Every file the package installed is gone after dpkg -r.
-installed=$(in_root dpkg -L hov)
-check "dpkg -r hov" in_root dpkg -r hov
+# Every file the package installed is gone after its removal.
+installed=$(list)
+check "the $kind package is removed" remove
 left=()
 while read -r path; do
   [[ -n "$path" && ! -d "$root$path" && ( -e "$root$path" || -L "$root$path" ) ]] && left+=("$path")
 done <<<"$installed"
 if ((${#left[@]})); then
-  echo "FAILED: dpkg -r left ${left[*]}"; status=1
+  echo "FAILED: the removal left ${left[*]}"; status=1
 elif (($(grep -c . <<<"$installed") < 10)); then
-  echo "FAILED: dpkg -L listed only: $installed"; status=1
+  echo "FAILED: the package listed only: $installed"; status=1
 else
-  echo "ok: dpkg -r removed every file the package installed"
+  echo "ok: the removal took away every file the package installed"
 fi
 exit "$status"

@@ -8,6 +8,8 @@ set -euo pipefail
 build=$(realpath "$1")
 source_dir=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/install/packaging.sh
+source "$here/packaging.sh"
 SKIP=77
 
 for program in dpkg-deb cpack unshare mount chroot python3 bash zsh fish man lintian; do
@@ -30,13 +32,7 @@ trap 'rm -rf "$scratch"' EXIT
 
 # The packages of this build, made the way `make dist` makes them.
 for layout in deb tree; do
-  if ! { cmake -S "$source_dir/packaging" -B "$scratch/packaging-$layout" -DHOV_LAYOUT=$layout \
-           -DHOV_RELEASE="$build/release.cmake" -DHOV_SHARE_DIR="$build/share" \
-           -DHOV_DIST_DIR="$scratch/dist" &&
-         cpack --config "$scratch/packaging-$layout/CPackConfig.cmake"; } \
-       >"$scratch/packaging-$layout.log" 2>&1; then
-    cat "$scratch/packaging-$layout.log"; echo "FAILED: packaging ($layout)"; exit 1
-  fi
+  make_package "$build" "$build/share" "$layout" "$scratch/dist" "$scratch" || exit 1
 done
 deb=$(echo "$scratch"/dist/hov_*.deb)
 tarball=$(echo "$scratch"/dist/hov-*.tar.gz)

@@ -8,7 +8,8 @@ namespace testsupport {
 ProgramResult runHov(const std::vector<std::string>& args,
                      const std::map<std::string, std::string>& extra, ProgramOptions options) {
   for (const char* name : {"HTTP_PROXY", "http_proxy", "HTTPS_PROXY", "https_proxy", "NO_PROXY",
-                           "no_proxy", "ALL_PROXY", "all_proxy", "REQUEST_METHOD"})
+                           "no_proxy", "ALL_PROXY", "all_proxy", "REQUEST_METHOD",
+                           "HOV_RETRY_MAX_TIME", "HOV_MAX_TIME", "HOV_DEBUG"})
     options.env[name] = std::nullopt;
   for (const auto& [name, value] : extra) options.env[name] = value;
   return runProgram(hovBinary(), args, options);

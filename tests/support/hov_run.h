@@ -17,7 +17,8 @@ namespace testsupport {
 inline constexpr std::uint16_t kControllerPort = 8000;
 
 /// Runs hov with these arguments, this process's environment without any proxy setting of the
-/// machine (nor REQUEST_METHOD), and the `extra` variables.
+/// machine (nor REQUEST_METHOD, nor the run settings HOV_RETRY_MAX_TIME, HOV_MAX_TIME and
+/// HOV_DEBUG), and the `extra` variables.
 ProgramResult runHov(const std::vector<std::string>& args,
                      const std::map<std::string, std::string>& extra = {},
                      ProgramOptions options = {});

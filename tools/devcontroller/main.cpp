@@ -130,7 +130,7 @@ void serve(int fd, std::string peer, Behaviour& behaviour) {
       continueSent = false;
       continue;
     }
-    if (!continueSent && buffer.find("\r\n\r\n") != std::string::npos &&
+    if (!behaviour.neverAnswer && !continueSent && buffer.find("\r\n\r\n") != std::string::npos &&
         buffer.find("100-continue") != std::string::npos) {
       sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n");
       continueSent = true;

@@ -1,0 +1,67 @@
+# The package's changelog, made from CHANGELOG.md: each "## VERSION - YYYY-MM-DD" section becomes
+# one entry and its "- " items the entry's items (continuation lines kept), in the form of the
+# package family:
+#   debian: "PACKAGE (VERSION) unstable; urgency=medium", "  * item", " -- MAINTAINER  DATE"
+#   rpm:    "* Wed Dec 16 2026 MAINTAINER - VERSION", "- item" (the text after %changelog)
+#
+#   hov_changelog(FORMAT debian|rpm CHANGELOG file OUTPUT file PACKAGE name
+#                 MAINTAINER "Name <address>")
+
+# hov_changelog_date(out DAY FORMAT): the day (YYYY-MM-DD) as date(1) spells it in C locale.
+function(hov_changelog_date out day format)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C date -u "${format}" -d "${day} 00:00:00"
+                  OUTPUT_VARIABLE when OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  set(${out} "${when}" PARENT_SCOPE)
+endfunction()
+
+function(hov_changelog)
+  cmake_parse_arguments(C "" "FORMAT;CHANGELOG;OUTPUT;PACKAGE;MAINTAINER" "" ${ARGN})
+  if(C_FORMAT STREQUAL "debian")
+    set(item "  * ")
+    set(continuation "    ")
+  elseif(C_FORMAT STREQUAL "rpm")
+    set(item "- ")
+    set(continuation "  ")
+  else()
+    message(FATAL_ERROR "hov_changelog: FORMAT must be debian or rpm, not ${C_FORMAT}")
+  endif()
+  file(STRINGS ${C_CHANGELOG} lines)
+  set(text "")
+  set(open_entry "")
+  set(entries 0)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^## ([^ ]+) - ([0-9]+-[0-9]+-[0-9]+)")
+      set(version ${CMAKE_MATCH_1})
+      set(day ${CMAKE_MATCH_2})
+      math(EXPR entries "${entries} + 1")
+      if(C_FORMAT STREQUAL "debian")
+        if(open_entry)
+          string(APPEND text "\n${open_entry}\n\n")
+        endif()
+        # Debian wants an RFC 5322 date with its day of the week.
+        hov_changelog_date(when ${day} -R)
+        string(APPEND text "${C_PACKAGE} (${version}) unstable; urgency=medium\n\n")
+        set(open_entry " -- ${C_MAINTAINER}  ${when}")
+      else()
+        # RPM's own date form; the version with the package's release number.
+        hov_changelog_date(when ${day} "+%a %b %d %Y")
+        if(entries GREATER 1)
+          string(APPEND text "\n")
+        endif()
+        string(APPEND text "* ${when} ${C_MAINTAINER} - ${version}-1\n")
+        set(open_entry "rpm")
+      endif()
+    elseif(open_entry AND line MATCHES "^- (.*)")
+      string(APPEND text "${item}${CMAKE_MATCH_1}\n")
+    elseif(open_entry AND line MATCHES "^  +(.*)")
+      string(APPEND text "${continuation}${CMAKE_MATCH_1}\n")
+    endif()
+  endforeach()
+  if(NOT open_entry)
+    message(FATAL_ERROR "${C_CHANGELOG} has no \"## VERSION - YYYY-MM-DD\" section")
+  endif()
+  if(C_FORMAT STREQUAL "debian")
+    string(APPEND text "\n${open_entry}\n")
+  endif()
+  file(WRITE ${C_OUTPUT} "${text}")
+endfunction()

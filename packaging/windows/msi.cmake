@@ -1,0 +1,43 @@
+# The Windows installer, made from CPack's staged files (the External generator runs this script;
+# packaging/CMakeLists.txt, layout msi). wixl writes the MSI from hov.wxs.in; msibuild then adds
+# what wixl cannot write: the Environment row that puts the install folder on the system PATH on
+# install and takes it away on removal, the two actions that do it, and fixed summary
+# information.
+#
+# Reproducible: the product code comes from the upgrade code and the version (a newer version is
+# another product, the same version always the same one), the package code from the product code,
+# and wixl and msibuild run at the release time under faketime, which is where the MSI's own
+# creation and save times come from.
+set(upgrade_code 0ba4532b-4e44-4be7-b139-66ad3c545bde)
+set(epoch ${CPACK_HOV_SOURCE_DATE_EPOCH})
+set(staged ${CPACK_TEMPORARY_DIRECTORY})
+set(work ${CPACK_TOPLEVEL_DIRECTORY}/msi)
+set(msi ${work}/${CPACK_HOV_ARTIFACT})
+file(REMOVE_RECURSE ${work})
+file(MAKE_DIRECTORY ${work})
+
+string(UUID HOV_PRODUCT_CODE NAMESPACE ${upgrade_code} NAME "hov ${CPACK_HOV_VERSION}" TYPE SHA1 UPPER)
+string(UUID package_code NAMESPACE ${HOV_PRODUCT_CODE} NAME "package" TYPE SHA1 UPPER)
+string(TOUPPER ${upgrade_code} HOV_UPGRADE_CODE)
+set(HOV_VERSION ${CPACK_HOV_VERSION})
+set(HOV_SUMMARY "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}")
+set(HOV_URL "${CPACK_HOV_URL}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/hov.wxs.in ${work}/hov.wxs @ONLY)
+
+# The release time as faketime reads it: frozen, in UTC.
+execute_process(COMMAND date -u -d @${epoch} "+%Y-%m-%d %H:%M:%S" OUTPUT_VARIABLE when
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+set(at_release ${CMAKE_COMMAND} -E env TZ=UTC SOURCE_DATE_EPOCH=${epoch} faketime "${when}")
+
+# wixl finds the files by their names in the folder it runs in.
+execute_process(COMMAND ${at_release} wixl --arch x64 -o ${msi} ${work}/hov.wxs
+                WORKING_DIRECTORY ${staged} COMMAND_ERROR_IS_FATAL ANY)
+# WriteEnvironmentStrings and RemoveEnvironmentStrings at the places the installer's standard
+# sequence gives them: removal before the files go, writing after they are in place.
+execute_process(
+  COMMAND ${at_release} msibuild ${msi} -i ${CMAKE_CURRENT_LIST_DIR}/Environment.idt
+          -q "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('RemoveEnvironmentStrings', 3300)"
+          -q "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('WriteEnvironmentStrings', 5200)"
+          -s hov "hov maintainers" "x64;1033" "{${package_code}}"
+  COMMAND_ERROR_IS_FATAL ANY)
+set(CPACK_EXTERNAL_BUILT_PACKAGES ${msi})

@@ -1,0 +1,225 @@
+// Retries and the run limit of the client, against loopback servers, with a clock of the test's
+// own: the waits are recorded, never slept.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "dead_ports.h"
+#include "fake_controller.h"
+#include "http/client.h"
+#include "http/test_fakes.h"
+
+namespace http {
+namespace {
+
+using namespace std::chrono;
+using namespace std::chrono_literals;
+using testsupport::FakeController;
+using testsupport::Peer;
+using testsupport::RefusingPort;
+using testsupport::Request;
+using testsupport::Script;
+using testsupport::SilentListener;
+using testsupport::Step;
+
+constexpr std::string_view kForm = "application/x-www-form-urlencoded";
+const system_clock::time_point kWallNow = sys_days(year(2026) / December / 16) + 12h;
+
+// Time moves only when the client sleeps; every wait is recorded.
+struct FakeTime {
+  steady_clock::time_point start = steady_clock::now();
+  nanoseconds slept{0};
+  std::vector<nanoseconds> waits;
+
+  RetryClock clock() {
+    return RetryClock{
+        [this] { return start + slept; },
+        [this] { return kWallNow + duration_cast<system_clock::duration>(slept); },
+        [this](nanoseconds wait) {
+          waits.push_back(wait);
+          slept += wait;
+        },
+        [] { return 0.5; },
+    };
+  }
+};
+
+ClientOptions plain() {
+  ClientOptions options;
+  options.environment = testing::fakeEnvironment({});
+  return options;
+}
+
+ClientOptions retrying(FakeTime& time, nanoseconds budget) {
+  ClientOptions options = plain();
+  options.retryBudget = budget;
+  options.retryClock = time.clock();
+  return options;
+}
+
+std::string url(int port, std::string_view path = "/instance/?hostname=web1") {
+  return "http://127.0.0.1:" + std::to_string(port) + std::string(path);
+}
+
+Step status(int code, std::string_view extra = "", std::string body = "busy") {
+  return {"HTTP/1.1 " + std::to_string(code) + " X\r\n" + std::string(extra) +
+          "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body};
+}
+
+TEST(ClientRetry, BusyRepliesAreAskedAgainAfterTheirRetryAfterPlusJitter) {
+  const struct {
+    const char* name;
+    Script answers;
+    std::vector<nanoseconds> waits;
+  } cases[] = {
+      {"503 without Retry-After", {status(503), status(503), status(200, "", "ok")}, {500ms, 1s}},
+      {"429 with seconds", {status(429, "Retry-After: 3\r\n"), status(200, "", "ok")}, {3500ms}},
+      {"503 with a date",
+       {status(503, "Retry-After: Wed, 16 Dec 2026 12:00:10 GMT\r\n"), status(200, "", "ok")},
+       {10500ms}},
+      {"503 with Retry-After 0", {status(503, "Retry-After: 0\r\n"), status(200, "", "ok")},
+       {500ms}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeController server("127.0.0.1", 0, c.answers);
+    ASSERT_EQ(server.error(), "");
+    FakeTime time;
+    Client client(retrying(time, 60s));
+    const PostResult result = client.post(url(server.port()), kForm, std::nullopt);
+    ASSERT_TRUE(result.reply) << result.error;
+    EXPECT_EQ(result.reply->status, 200);
+    EXPECT_EQ(result.reply->body, "ok");
+    EXPECT_EQ(time.waits, c.waits);
+    EXPECT_EQ(server.finish().size(), c.answers.size());
+  }
+}
+
+TEST(ClientRetry, WhatTheServerMayHaveActedOnIsNeverAskedAgain) {
+  const struct {
+    const char* name;
+    Step answer;
+    bool replied;
+  } cases[] = {
+      {"500", status(500, "Retry-After: 1\r\n"), true},
+      {"502", status(502), true},
+      {"404", status(404), true},
+      {"closed after the request", {"", true}, false},
+      {"cut off in the head", {"HTTP/1.1 503 X\r\nContent-Len", true}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeController server("127.0.0.1", 0, Script{c.answer});
+    ASSERT_EQ(server.error(), "");
+    FakeTime time;
+    Client client(retrying(time, 60s));
+    const PostResult result = client.post(url(server.port()), kForm, std::nullopt);
+    EXPECT_EQ(result.reply.has_value(), c.replied) << result.error;
+    EXPECT_TRUE(time.waits.empty());
+    EXPECT_EQ(server.finish().size(), 1u);
+  }
+}
+
+TEST(ClientRetry, WhenTheBudgetRunsOutTheLastFailureIsReportedAsWithoutRetries) {
+  // Refused: waits of 0.5, 1, 2, 4 s (7.5 s); the next one, 8 s, would end after 10 s.
+  RefusingPort refusing;
+  ASSERT_NE(refusing.port(), 0);
+  FakeTime time;
+  Client retried(retrying(time, 10s));
+  const PostResult failed = retried.post(url(refusing.port()), kForm, std::nullopt);
+  const PostResult once = Client(plain())
+                               .post(url(refusing.port()), kForm, std::nullopt);
+  ASSERT_FALSE(failed.reply);
+  EXPECT_EQ(failed.error, once.error);
+  EXPECT_EQ(failed.error, "Post \"" + url(refusing.port()) + "\": dial tcp 127.0.0.1:" +
+                              std::to_string(refusing.port()) + ": connect: connection refused");
+  EXPECT_EQ(time.waits, (std::vector<nanoseconds>{500ms, 1s, 2s, 4s}));
+
+  // A Retry-After beyond the budget: the 503 itself is the reply.
+  FakeController server("127.0.0.1", 0, Script{status(503, "Retry-After: 120\r\n")});
+  ASSERT_EQ(server.error(), "");
+  FakeTime busy;
+  Client client(retrying(busy, 60s));
+  const PostResult result = client.post(url(server.port()), kForm, std::nullopt);
+  ASSERT_TRUE(result.reply) << result.error;
+  EXPECT_EQ(result.reply->status, 503);
+  EXPECT_EQ(result.reply->body, "busy");
+  EXPECT_TRUE(busy.waits.empty());
+  EXPECT_EQ(server.finish().size(), 1u);
+}
+
+TEST(ClientRetry, OnlyTheFailedRequestIsMadeAgain) {
+  // The instance exchange succeeds; the policy exchange is redirected, and the follow-up is
+  // refused once for load: the follow-up alone is asked again.
+  std::atomic<int> busy = 1;
+  const auto answer = [&](const Request& request) {
+    if (request.bytes.starts_with("POST /instance/")) return status(200, "", "instance");
+    if (request.bytes.starts_with("POST /policy/"))
+      return Step{"HTTP/1.1 307 X\r\nLocation: /v2/policy/\r\nContent-Length: 0\r\n\r\n"};
+    if (busy-- > 0) return status(503, "Retry-After: 1\r\n");
+    return status(200, "", "policy");
+  };
+  FakeController server("127.0.0.1", 0, [&](Peer& peer) {
+    while (const std::optional<Request> request = peer.readRequest())
+      if (!peer.send(answer(*request).reply)) return;
+  });
+  ASSERT_EQ(server.error(), "");
+  FakeTime time;
+  Client client(retrying(time, 60s));
+  ASSERT_TRUE(client.post(url(server.port()), kForm, std::nullopt).reply);
+  const PostResult policy = client.post(url(server.port(), "/policy/"), kForm, "copies=1");
+  ASSERT_TRUE(policy.reply) << policy.error;
+  EXPECT_EQ(policy.reply->body, "policy");
+  std::vector<std::string> lines;
+  for (const Request& seen : server.finish()) lines.push_back(seen.bytes.substr(0, seen.bytes.find('\r')));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "POST /instance/?hostname=web1 HTTP/1.1",
+                       "POST /policy/ HTTP/1.1",
+                       "POST /v2/policy/ HTTP/1.1",
+                       "POST /v2/policy/ HTTP/1.1",
+                   }));
+  EXPECT_EQ(time.waits, std::vector<nanoseconds>{1500ms});
+}
+
+TEST(ClientRetry, WithoutABudgetNothingIsMadeAgain) {
+  FakeController server("127.0.0.1", 0, Script{status(503, "Retry-After: 0\r\n")});
+  ASSERT_EQ(server.error(), "");
+  Client client(plain());
+  const PostResult result = client.post(url(server.port()), kForm, std::nullopt);
+  ASSERT_TRUE(result.reply);
+  EXPECT_EQ(result.reply->status, 503);
+  EXPECT_EQ(server.finish().size(), 1u);
+}
+
+TEST(ClientRunLimit, ASilentServerEndsTheExchangeAtTheLimit) {
+  SilentListener silent;
+  ASSERT_NE(silent.port(), 0);
+  ClientOptions options = plain();
+  const auto started = steady_clock::now();
+  options.runLimit = RunLimit{started + 300ms, "HOV_MAX_TIME (0.3s)"};
+  Client client(options);
+  const PostResult result = client.post(url(silent.port()), kForm, std::nullopt);
+  const auto took = steady_clock::now() - started;
+  ASSERT_FALSE(result.reply);
+  EXPECT_EQ(result.error,
+            "Post \"" + url(silent.port()) + "\": no answer within HOV_MAX_TIME (0.3s)");
+  EXPECT_GE(took, 300ms);
+  EXPECT_LT(took, 20s) << "the limit ended the wait";
+}
+
+TEST(ClientRunLimit, NoRetryStartsAfterTheLimit) {
+  RefusingPort refusing;
+  ASSERT_NE(refusing.port(), 0);
+  FakeTime time;
+  ClientOptions options = retrying(time, 60s);
+  options.runLimit = RunLimit{steady_clock::now() + 20s, "HOV_MAX_TIME (20s)"};
+  Client client(options);
+  const PostResult result = client.post(url(refusing.port()), kForm, std::nullopt);
+  ASSERT_FALSE(result.reply);
+  EXPECT_NE(result.error.find("connection refused"), std::string::npos) << result.error;
+  // 0.5 + 1 + 2 + 4 + 8 = 15.5 s; the next wait, 15 s, would end past the 20 s limit.
+  EXPECT_EQ(time.waits, (std::vector<nanoseconds>{500ms, 1s, 2s, 4s, 8s}));
+}
+
+}  // namespace
+}  // namespace http

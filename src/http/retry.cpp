@@ -1,0 +1,62 @@
+#include "http/retry.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "http/http_date.h"
+
+namespace http {
+
+namespace chrono = std::chrono;
+
+namespace {
+
+// Longer waits than this are as good as never: the budget runs out first. Keeping below it
+// keeps every sum of waits and clock readings far from overflow.
+constexpr chrono::hours kLongestWait{24 * 365};
+
+}  // namespace
+
+std::optional<RetryReason> retryReason(const ReplyOutcome& outcome, bool connectionNotMade,
+                                       chrono::system_clock::time_point wallNow) {
+  if (!outcome.ok) {
+    if (!connectionNotMade) return std::nullopt;
+    return RetryReason{outcome.cause, std::nullopt};
+  }
+  const int status = outcome.reply.status;
+  if (status != 429 && status != 503) return std::nullopt;
+  RetryReason reason{"status " + std::to_string(status), std::nullopt};
+  if (!outcome.reply.retryAfter.empty())
+    reason.retryAfter = readRetryAfter(outcome.reply.retryAfter, wallNow);
+  return reason;
+}
+
+chrono::nanoseconds retryWait(int retry, chrono::nanoseconds least, double random) {
+  const chrono::nanoseconds cap =
+      retry >= 5 ? chrono::nanoseconds(kMaxBackoff)
+                 : std::min<chrono::nanoseconds>(kMaxBackoff, chrono::seconds(std::int64_t{1} << retry));
+  const chrono::nanoseconds spread(
+      static_cast<std::int64_t>(static_cast<double>(cap.count()) * std::clamp(random, 0.0, 1.0)));
+  return std::min<chrono::nanoseconds>(least, kLongestWait) + spread;
+}
+
+std::optional<chrono::nanoseconds> readRetryAfter(std::string_view value,
+                                                  chrono::system_clock::time_point now) {
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  if (value.empty()) return std::nullopt;
+  if (value.find_first_not_of("0123456789") == std::string_view::npos) {
+    std::int64_t seconds = 0;
+    for (char c : value) {
+      seconds = seconds * 10 + (c - '0');
+      if (seconds > chrono::duration_cast<chrono::seconds>(kLongestWait).count()) return kLongestWait;
+    }
+    return chrono::seconds(seconds);
+  }
+  const std::optional<chrono::system_clock::time_point> date = readHttpDate(value);
+  if (!date) return std::nullopt;
+  if (*date <= now) return chrono::nanoseconds(0);
+  return std::min<chrono::nanoseconds>(*date - now, kLongestWait);
+}
+
+}  // namespace http

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The Windows installer, the same bytes from two folders, and as a deployment tool uses it,
+# under Wine: a silent per-machine install,
+# hov found by name through the system PATH from a new console, a newer release replacing the
+# installed one, and a silent removal that leaves no file and no PATH entry.
+# Runs under tests/windows/run.sh, which names hov.exe in HOV_WINE_EXE. The Wine prefix is one of
+# this test's own (made once beside the Windows build), seen through an overlay in a private mount
+# namespace, so that every run starts from a machine where hov was never installed.
+# Usage: msi_under_wine.sh LINUX_BUILD_DIR SOURCE_DIR
+set -euo pipefail
+
+build=$(realpath "$1")
+source_dir=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/install/packaging.sh
+source "$here/packaging.sh"
+SKIP=77
+
+[[ -n ${HOV_WINE_EXE:-} ]] ||
+  { echo "SKIPPED: no Windows program named (run by tests/windows/run.sh, which sets HOV_WINE_EXE)"; exit "$SKIP"; }
+windows_build=$(dirname "$(realpath "$HOV_WINE_EXE")")
+for program in wixl msibuild msiinfo faketime wine wineserver unshare mount; do
+  PATH=$PATH:/usr/sbin:/sbin command -v "$program" >/dev/null ||
+    { echo "FAILED: $program is missing (scripts/deps.sh windows release installs it)"; exit 1; }
+done
+if ! reason=$(unshare --mount --propagation private -- sh -c 'mount -t tmpfs none /mnt' 2>&1); then
+  echo "SKIPPED: needs a private mount namespace where file systems can be mounted: $reason"
+  exit "$SKIP"
+fi
+
+scratch=$(mktemp -d /tmp/hov-msi-XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+version=$(release_version "$windows_build")
+newer=$(newer_version "$version")
+make_package "$windows_build" "$build/share" msi "$scratch/dist" "$scratch" || exit 1
+make_package "$windows_build" "$build/share" msi "$scratch/dist" "$scratch" "$newer" || exit 1
+# The same bytes from another folder, later.
+mkdir -p "$scratch/another/folder"
+make_package "$windows_build" "$build/share" msi "$scratch/another/dist" "$scratch/another/folder" ||
+  exit 1
+if cmp "$scratch/dist/hov-$version-x64.msi" "$scratch/another/dist/hov-$version-x64.msi"; then
+  echo "ok: hov-$version-x64.msi is reproducible"
+else
+  echo "FAILED: two packagings of one build differ"; exit 1
+fi
+
+export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+unset DISPLAY WAYLAND_DISPLAY
+template=$windows_build/msi-wineprefix
+if [[ ! -f $template/system.reg ]]; then
+  echo "Creating the Wine prefix $template (once; this takes a minute or two)"
+  rm -rf "$template"
+  WINEPREFIX=$template timeout 600 wineboot -i >"$scratch/wineboot.log" 2>&1 ||
+    { cat "$scratch/wineboot.log"; echo "FAILED: wineboot"; exit 1; }
+  WINEPREFIX=$template wineserver -w
+fi
+
+unshare --mount --propagation private -- \
+  bash "$here/msi_in_prefix.sh" "$template" "$scratch" "$scratch/dist/hov-$version-x64.msi" \
+  "$scratch/dist/hov-$newer-x64.msi"

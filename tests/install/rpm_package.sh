@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Makes the RPM package of the build with the packaging unit and proves it: rpmlint finds no
+# error and no warning that packaging/rpm/rpmlint.toml does not set aside with its reason; a
+# second packaging, in another folder and later, gives the same bytes; and installed with
+# `rpm --root` into a throwaway root (in_root.sh), hov runs, bash and fish complete it, its pages
+# show, and its removal leaves no file.
+# Usage: rpm_package.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+
+build=$(realpath "$1")
+source_dir=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/install/packaging.sh
+source "$here/packaging.sh"
+SKIP=77
+
+for program in rpm rpmbuild rpmlint cpack unshare mount chroot python3 bash fish man; do
+  PATH=$PATH:/usr/sbin:/sbin command -v "$program" >/dev/null ||
+    { echo "FAILED: $program is missing (scripts/deps.sh shells release installs it)"; exit 1; }
+done
+ns=(unshare --mount --propagation private)
+[[ $(id -u) -eq 0 ]] || ns+=(--user --map-root-user)
+if ! reason=$("${ns[@]}" -- sh -c 'mount -t tmpfs none /mnt' 2>&1); then
+  echo "SKIPPED: needs a private mount namespace where file systems can be mounted: $reason"
+  exit "$SKIP"
+fi
+
+scratch=$(mktemp -d /tmp/hov-rpm-XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+make_package "$build" "$build/share" rpm "$scratch/dist" "$scratch" || exit 1
+package=$(echo "$scratch"/dist/hov-*.rpm)
+
+status=0
+echo "== rpmlint"
+if rpmlint -c "$source_dir/packaging/rpm/rpmlint.toml" "$package" >"$scratch/rpmlint.log" 2>&1 &&
+   grep -q ' 0 errors, 0 warnings' "$scratch/rpmlint.log"; then
+  echo "ok: rpmlint reports no error or warning"
+else
+  sed 's/^/    /' "$scratch/rpmlint.log"; echo "FAILED: rpmlint"; status=1
+fi
+
+echo "== the same bytes from another folder, later"
+mkdir -p "$scratch/another/folder"
+make_package "$build" "$build/share" rpm "$scratch/another/dist" "$scratch/another/folder" || exit 1
+if cmp "$package" "$scratch/another/dist/$(basename "$package")"; then
+  echo "ok: $(basename "$package") is reproducible"
+else
+  echo "FAILED: two packagings of one build differ"; status=1
+fi
+
+echo "== the RPM package in a throwaway root"
+"${ns[@]}" -- bash "$here/in_root.sh" "$scratch/layers" "$package" "$here/complete_in_pty.py" || status=1
+exit "$status"
