@@ -2,9 +2,10 @@
 """The fleet run of make bench: many registrations at once against the development controller
 shedding load.
 
-500 registrations are started within one second, one every 2 ms (a bounded pace: the machine
-has two cores), against the development controller admitting 50 a second, so that 10 s is the
-floor for all of them. Each hov retries within HOV_RETRY_MAX_TIME and ends within HOV_MAX_TIME.
+500 registrations are started within one second against the development controller admitting
+50 a second, so that 10 s is the floor for all of them. The processes are forked beforehand and
+let through one every 2 ms (a bounded pace: the machine has two cores); the start is measured by
+the hosts' first attempts, which a busy machine spreads beyond the second. Each hov retries within HOV_RETRY_MAX_TIME and ends within HOV_MAX_TIME.
 From the controller's log it reports the time until all are registered, the attempts made, the
 attempts per registration and the largest number of attempts in any 100 ms after the first
 wave, and draws attempts and admissions over time with gnuplot.

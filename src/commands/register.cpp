@@ -34,8 +34,8 @@ void reportReply(const http::PostResult& res) {
 
 // Registers the instance with the controller, then gives it its backup policy. Both exchanges
 // go through one client, so the second can reuse the first one's connection; the environment
-// may ask it to make failed requests again, to end by a time limit, and to trace its steps. Positional
-// arguments are accepted and ignored; a failed exchange ends the process.
+// may ask it to make failed requests again, to end by a time limit, and to trace its steps.
+// Positional arguments are accepted and ignored; a failed exchange ends the process.
 cli::Error registerInstance(cli::CommandNode& command, const std::vector<std::string>&) {
   // All five flags are required, so they were given; the getters' errors (an empty
   // --controller value holds no address) are no reason to stop: the exchange reports it.

@@ -42,7 +42,8 @@ RunSettingsRead readRunSettings(const platform::Environment& environment) {
       !readDurationSetting(environment, kMaxTime, settings.maxTime, read.error))
     return read;
   if (settings.maxTime && settings.maxTime->count() == 0) {
-    read.error = named(kMaxTime, *environment(kMaxTime)) + " leaves the run no time: write a duration above 0";
+    read.error = named(kMaxTime, *environment(kMaxTime)) +
+                 " leaves the run no time: write a duration above 0";
     return read;
   }
   if (const std::optional<std::string> debug = environment(kDebug)) {
@@ -71,9 +72,9 @@ http::ClientOptions clientOptions(const RunSettings& settings,
   // Beyond a century the limit changes nothing, and the clock's count stays far from overflow.
   constexpr std::chrono::hours kCentury{24 * 365 * 100};
   if (settings.maxTime)
-    options.runLimit = http::RunLimit{started + std::min<std::chrono::nanoseconds>(*settings.maxTime, kCentury),
-                                      std::string(kMaxTime) + " (" +
-                                          text::formatDuration(*settings.maxTime) + ")"};
+    options.runLimit = http::RunLimit{
+        started + std::min<std::chrono::nanoseconds>(*settings.maxTime, kCentury),
+        std::string(kMaxTime) + " (" + text::formatDuration(*settings.maxTime) + ")"};
   options.trace = http::Trace(settings.debug, std::move(sink));
   return options;
 }

@@ -52,7 +52,8 @@ bool hasControlCharacter(std::string_view text) {
 RetryClock completed(RetryClock clock) {
   if (!clock.now) clock.now = [] { return chrono::steady_clock::now(); };
   if (!clock.wallNow) clock.wallNow = [] { return chrono::system_clock::now(); };
-  if (!clock.sleep) clock.sleep = [](chrono::nanoseconds wait) { std::this_thread::sleep_for(wait); };
+  if (!clock.sleep)
+    clock.sleep = [](chrono::nanoseconds wait) { std::this_thread::sleep_for(wait); };
   if (!clock.random) {
     // Seeded apart per process: a fleet started in the same instant must not draw alike.
     auto engine = std::make_shared<std::mt19937_64>(
@@ -117,7 +118,8 @@ std::optional<asio::ip::tcp::socket> Client::State::dial(std::string_view host,
   if (socket) {
     boost::system::error_code ec;
     const auto peer = socket->remote_endpoint(ec);
-    const std::string address = ec ? hostPort(host, port) : hostPort(peer.address().to_string(), peer.port());
+    const std::string address =
+        ec ? hostPort(host, port) : hostPort(peer.address().to_string(), peer.port());
     options.trace.line(std::string(what) + " " + address + " in " + traceDuration(took));
   } else {
     options.trace.line("no connection after " + traceDuration(took) + ": " + traceText(cause));

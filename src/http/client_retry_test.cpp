@@ -171,7 +171,8 @@ TEST(ClientRetry, OnlyTheFailedRequestIsMadeAgain) {
   ASSERT_TRUE(policy.reply) << policy.error;
   EXPECT_EQ(policy.reply->body, "policy");
   std::vector<std::string> lines;
-  for (const Request& seen : server.finish()) lines.push_back(seen.bytes.substr(0, seen.bytes.find('\r')));
+  for (const Request& seen : server.finish())
+    lines.push_back(seen.bytes.substr(0, seen.bytes.find('\r')));
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "POST /instance/?hostname=web1 HTTP/1.1",
                        "POST /policy/ HTTP/1.1",

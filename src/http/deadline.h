@@ -2,10 +2,14 @@
 // has a time limit of its own, every read and write of a connection.
 #pragma once
 
+#include <boost/asio/buffer.hpp>
+#include <boost/asio/error.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/system/error_code.hpp>
 #include <chrono>
 #include <cstddef>
+#include <optional>
 
 namespace http {
 
@@ -40,6 +44,34 @@ DeadlineOutcome runBefore(boost::asio::io_context& io, Socket& socket,
   outcome = DeadlineOutcome{};
   outcome.timedOut = true;
   return outcome;
+}
+
+/// Reads some bytes from `stream` (a socket, or a TLS stream over `socket`): by `deadline` when
+/// there is one, else waiting as long as it takes. A deadline that passes closes `socket` and
+/// fails the read with boost::asio::error::timed_out.
+template <class Stream, class Socket>
+std::size_t readSomeBefore(boost::asio::io_context& io, Stream& stream, Socket& socket,
+                           const std::optional<std::chrono::steady_clock::time_point>& deadline,
+                           boost::asio::mutable_buffer buffer, boost::system::error_code& ec) {
+  if (!deadline) return stream.read_some(buffer, ec);
+  const DeadlineOutcome outcome = runBefore(
+      io, socket, *deadline, [&](auto handler) { stream.async_read_some(buffer, handler); });
+  ec = outcome.timedOut ? boost::asio::error::timed_out : outcome.error;
+  return outcome.bytes;
+}
+
+/// Writes all bytes to `stream` as readSomeBefore reads; returns how many were written before a
+/// failure (none when the deadline passed).
+template <class Stream, class Socket>
+std::size_t writeAllBefore(boost::asio::io_context& io, Stream& stream, Socket& socket,
+                           const std::optional<std::chrono::steady_clock::time_point>& deadline,
+                           boost::asio::const_buffer bytes, boost::system::error_code& ec) {
+  if (!deadline) return boost::asio::write(stream, bytes, ec);
+  const DeadlineOutcome outcome = runBefore(io, socket, *deadline, [&](auto handler) {
+    boost::asio::async_write(stream, bytes, handler);
+  });
+  ec = outcome.timedOut ? boost::asio::error::timed_out : outcome.error;
+  return outcome.bytes;
 }
 
 }  // namespace http

@@ -32,9 +32,9 @@ std::optional<RetryReason> retryReason(const ReplyOutcome& outcome, bool connect
 }
 
 chrono::nanoseconds retryWait(int retry, chrono::nanoseconds least, double random) {
+  // 1 s, 2 s, 4 s, 8 s, 16 s, then 30 s from the sixth retry on.
   const chrono::nanoseconds cap =
-      retry >= 5 ? chrono::nanoseconds(kMaxBackoff)
-                 : std::min<chrono::nanoseconds>(kMaxBackoff, chrono::seconds(std::int64_t{1} << retry));
+      retry >= 5 ? chrono::nanoseconds(kMaxBackoff) : chrono::seconds(std::int64_t{1} << retry);
   const chrono::nanoseconds spread(
       static_cast<std::int64_t>(static_cast<double>(cap.count()) * std::clamp(random, 0.0, 1.0)));
   return std::min<chrono::nanoseconds>(least, kLongestWait) + spread;
@@ -46,10 +46,11 @@ std::optional<chrono::nanoseconds> readRetryAfter(std::string_view value,
   while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
   if (value.empty()) return std::nullopt;
   if (value.find_first_not_of("0123456789") == std::string_view::npos) {
+    constexpr std::int64_t kLongest = chrono::duration_cast<chrono::seconds>(kLongestWait).count();
     std::int64_t seconds = 0;
     for (char c : value) {
       seconds = seconds * 10 + (c - '0');
-      if (seconds > chrono::duration_cast<chrono::seconds>(kLongestWait).count()) return kLongestWait;
+      if (seconds > kLongest) return kLongestWait;
     }
     return chrono::seconds(seconds);
   }

@@ -1,7 +1,6 @@
 #include "http/tcp_transport.h"
 
 #include <boost/asio/error.hpp>
-#include <boost/asio/write.hpp>
 
 #include "http/deadline.h"
 
@@ -11,34 +10,21 @@ namespace asio = boost::asio;
 
 namespace {
 
-// Runs the operation on the socket's own io_context until it finishes or the deadline passes.
-template <class Start>
-std::size_t beforeDeadline(asio::ip::tcp::socket& socket,
-                           std::chrono::steady_clock::time_point deadline, Start&& start,
-                           boost::system::error_code& ec) {
-  auto& io = static_cast<asio::io_context&>(socket.get_executor().context());
-  const DeadlineOutcome outcome = runBefore(io, socket, deadline, std::forward<Start>(start));
-  ec = outcome.timedOut ? asio::error::timed_out : outcome.error;
-  return outcome.bytes;
+// The socket's own io_context runs the operations that have a deadline.
+asio::io_context& contextOf(asio::ip::tcp::socket& socket) {
+  return static_cast<asio::io_context&>(socket.get_executor().context());
 }
 
 }  // namespace
 
 std::size_t TcpTransport::readSome(char* into, std::size_t size, boost::system::error_code& ec) {
-  if (!deadline_) return socket_.read_some(asio::buffer(into, size), ec);
-  return beforeDeadline(
-      socket_, *deadline_,
-      [&](auto handler) { socket_.async_read_some(asio::buffer(into, size), handler); }, ec);
+  return readSomeBefore(contextOf(socket_), socket_, socket_, deadline_, asio::buffer(into, size),
+                        ec);
 }
 
 std::size_t TcpTransport::writeAll(std::string_view bytes, boost::system::error_code& ec) {
-  if (!deadline_) return asio::write(socket_, asio::buffer(bytes.data(), bytes.size()), ec);
-  return beforeDeadline(
-      socket_, *deadline_,
-      [&](auto handler) {
-        asio::async_write(socket_, asio::buffer(bytes.data(), bytes.size()), handler);
-      },
-      ec);
+  return writeAllBefore(contextOf(socket_), socket_, socket_, deadline_,
+                        asio::buffer(bytes.data(), bytes.size()), ec);
 }
 
 bool TcpTransport::idleConnectionBroken() { return idleSocketBroken(socket_); }

@@ -31,12 +31,16 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
+// Reads and writes end by the run's deadline, when it has one.
 class TlsTransport : public Transport {
  public:
-  TlsTransport(tcp::socket socket, ssl::context& context) : stream_(std::move(socket), context) {}
+  TlsTransport(asio::io_context& io, tcp::socket socket, ssl::context& context,
+               std::optional<std::chrono::steady_clock::time_point> deadline)
+      : io_(io), stream_(std::move(socket), context), deadline_(deadline) {}
 
   std::size_t readSome(char* into, std::size_t size, boost::system::error_code& ec) override {
-    const std::size_t n = stream_.read_some(asio::buffer(into, size), ec);
+    const std::size_t n = readSomeBefore(io_, stream_, stream_.next_layer(), deadline_,
+                                         asio::buffer(into, size), ec);
     // A peer that closes without a TLS close message ends the stream all the same; the
     // framing of the reply tells whether anything is missing.
     if (ec == ssl::error::stream_truncated) ec = asio::error::eof;
@@ -44,7 +48,8 @@ class TlsTransport : public Transport {
   }
 
   std::size_t writeAll(std::string_view bytes, boost::system::error_code& ec) override {
-    return asio::write(stream_, asio::buffer(bytes.data(), bytes.size()), ec);
+    return writeAllBefore(io_, stream_, stream_.next_layer(), deadline_,
+                          asio::buffer(bytes.data(), bytes.size()), ec);
   }
 
   bool idleConnectionBroken() override {
@@ -54,7 +59,9 @@ class TlsTransport : public Transport {
   ssl::stream<tcp::socket>& stream() { return stream_; }
 
  private:
+  asio::io_context& io_;
   ssl::stream<tcp::socket> stream_;
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
 };
 
 // Initialises the library once, without its configuration file. Every later initialisation the
@@ -106,9 +113,11 @@ struct TlsConnector::Impl {
   std::optional<ssl::context> context;
   std::string setupFailure;
   bool rootsFound = false;
+  std::optional<std::chrono::steady_clock::time_point> runDeadline;
 };
 
 TlsConnector::TlsConnector(const ClientOptions& options) : impl_(std::make_unique<Impl>()) {
+  if (options.runLimit) impl_->runDeadline = options.runLimit->deadline;
   if (!initialiseWithoutConfiguration()) {
     impl_->setupFailure = "TLS handshake failed: the TLS library could not be initialised";
     return;
@@ -147,7 +156,8 @@ std::unique_ptr<Transport> TlsConnector::handshake(asio::io_context& io, tcp::so
             "SSL_CERT_DIR)";
     return nullptr;
   }
-  auto transport = std::make_unique<TlsTransport>(std::move(socket), *impl_->context);
+  auto transport =
+      std::make_unique<TlsTransport>(io, std::move(socket), *impl_->context, impl_->runDeadline);
   SSL* session = transport->stream().native_handle();
   const std::string name(host);
   if (!hostAddress(name)) {

@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 
 #include "dead_ports.h"
 #include "fake_controller.h"
@@ -199,6 +201,38 @@ TEST(ClientTls, AServerThatNeverAnswersTheHandshakeTimesOut) {
   Client client(settings);
   const PostResult result = client.post(start.url(), kForm, std::nullopt);
   EXPECT_EQ(result.error, "Post \"" + secureUrl + "\": TLS handshake timeout");
+}
+
+// A run limit ends a wait for a reply that never comes over TLS as over plain TCP.
+TEST(ClientTls, TheRunLimitEndsAReplyThatNeverComes) {
+  const TestCertificate credentials = TestCertificate::selfSigned("IP:127.0.0.1");
+  std::mutex mutex;
+  std::condition_variable released;
+  bool done = false;
+  bool asked = false;
+  TlsServer secure(credentials, [&](const std::string&) {
+    std::unique_lock lock(mutex);
+    asked = true;
+    released.wait_for(lock, std::chrono::seconds(30), [&] { return done; });
+    return std::string();
+  });
+  const std::string secureUrl = "https://127.0.0.1:" + std::to_string(secure.port()) + "/s";
+  TestServer start([&](const SeenRequest&, int) { return redirectTo(secureUrl); });
+  ClientOptions settings = options(credentials.pem());
+  settings.runLimit = RunLimit{std::chrono::steady_clock::now() + std::chrono::seconds(2),
+                               "HOV_MAX_TIME (2s)"};
+  Client client(settings);
+  const PostResult result = client.post(
+      "http://127.0.0.1:" + std::to_string(start.port()) + "/instance/", kForm, std::nullopt);
+  bool requestArrived;
+  {
+    std::lock_guard lock(mutex);
+    requestArrived = asked;
+    done = true;
+  }
+  released.notify_all();
+  EXPECT_EQ(result.error, "Post \"" + secureUrl + "\": no answer within HOV_MAX_TIME (2s)");
+  EXPECT_TRUE(requestArrived) << "the request went out inside TLS";
 }
 
 }  // namespace

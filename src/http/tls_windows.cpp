@@ -121,8 +121,10 @@ std::optional<std::string> untrustedBecause(const CERT_CONTEXT* certificate,
 
 class SchannelTransport : public Transport {
  public:
-  SchannelTransport(asio::io_context& io, tcp::socket socket)
-      : io_(io), socket_(std::move(socket)) {}
+  /// After the handshake, reads and writes end by `runDeadline`, when there is one.
+  SchannelTransport(asio::io_context& io, tcp::socket socket,
+                    std::optional<Clock::time_point> runDeadline)
+      : io_(io), socket_(std::move(socket)), runDeadline_(runDeadline) {}
 
   ~SchannelTransport() override {
     if (haveContext_) ::DeleteSecurityContext(&context_);
@@ -207,7 +209,7 @@ class SchannelTransport : public Transport {
       }
       // The trailer may come out shorter than its maximum; the three parts stay adjacent.
       const std::size_t length = buffers[0].cbBuffer + buffers[1].cbBuffer + buffers[2].cbBuffer;
-      asio::write(socket_, asio::buffer(record.data(), length), ec);
+      writeAllBefore(io_, socket_, socket_, runDeadline_, asio::buffer(record.data(), length), ec);
       if (ec) return written;
       written += chunk;
     }
@@ -307,7 +309,8 @@ class SchannelTransport : public Transport {
         }
       }
       char buffer[16 * 1024];
-      const std::size_t n = socket_.read_some(asio::buffer(buffer), ec);
+      const std::size_t n =
+          readSomeBefore(io_, socket_, socket_, runDeadline_, asio::buffer(buffer), ec);
       if (ec) return false;
       incoming_.append(buffer, n);
     }
@@ -360,6 +363,7 @@ class SchannelTransport : public Transport {
   bool haveContext_ = false;
   std::wstring serverName_;
   std::optional<Clock::time_point> deadline_;
+  std::optional<Clock::time_point> runDeadline_;
   SecPkgContext_StreamSizes sizes_{};
   std::string incoming_;   // received, not yet decrypted
   std::string plaintext_;  // decrypted, not yet read from plainOffset_ on
@@ -371,17 +375,20 @@ class SchannelTransport : public Transport {
 
 // Extra trusted certificates serve the unit tests of the Linux build; the Windows program
 // trusts exactly what the system trusts.
-struct TlsConnector::Impl {};
+struct TlsConnector::Impl {
+  std::optional<Clock::time_point> runDeadline;
+};
 
-TlsConnector::TlsConnector(const ClientOptions&)
-    : impl_(std::make_unique<Impl>()) {}
+TlsConnector::TlsConnector(const ClientOptions& options) : impl_(std::make_unique<Impl>()) {
+  if (options.runLimit) impl_->runDeadline = options.runLimit->deadline;
+}
 
 TlsConnector::~TlsConnector() = default;
 
 std::unique_ptr<Transport> TlsConnector::handshake(asio::io_context& io, tcp::socket socket,
                                                    std::string_view host, Clock::duration limit,
                                                    std::string& cause) {
-  auto transport = std::make_unique<SchannelTransport>(io, std::move(socket));
+  auto transport = std::make_unique<SchannelTransport>(io, std::move(socket), impl_->runDeadline);
   if (std::optional<std::string> failure = transport->handshake(host, limit)) {
     cause = *failure;
     return nullptr;

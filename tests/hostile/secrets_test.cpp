@@ -1,6 +1,7 @@
 // Credentials in a proxy setting go to the proxy and nowhere else: not into an error, a log
-// line, standard output, the completion debug trace, nor to the controller. Every failure path
-// that involves a proxy is tried with a setting that carries a password.
+// line, standard output, the run's trace (HOV_DEBUG), the completion debug trace, nor to the
+// controller. Every failure path that involves a proxy is tried with a setting that carries a
+// password, untraced and traced with header fields.
 //
 // Loopback destinations never use a proxy, so these tests run inside a network namespace where
 // the controller has the address 192.0.2.10.
@@ -36,6 +37,26 @@ void expectNoSecret(const std::string& where, const std::string& text) {
 void expectNoSecret(const ProgramResult& run) {
   expectNoSecret("standard output", run.out);
   expectNoSecret("standard error", run.err);
+}
+
+// Standard error without the trace lines ("hov: ..."): the fatal line alone.
+std::string withoutTrace(const std::string& err) {
+  std::string rest;
+  std::size_t start = 0;
+  while (start < err.size()) {
+    const std::size_t end = std::min(err.find('\n', start), err.size() - 1) + 1;
+    if (err.compare(start, 5, "hov: ") != 0) rest += err.substr(start, end - start);
+    start = end;
+  }
+  return rest;
+}
+
+// Each case runs untraced, then with the trace at its most detailed.
+const std::map<std::string, std::string> kTraced = {{"HOV_DEBUG", "2"}};
+
+std::map<std::string, std::string> traced(std::map<std::string, std::string> env, bool on) {
+  if (on) env.insert(kTraced.begin(), kTraced.end());
+  return env;
 }
 
 // Answers every request with `bytes` and keeps the connection until the client closes it.
@@ -75,17 +96,18 @@ TEST(Secrets, HttpProxyFailuresNeverShowTheCredentials) {
       {"password with an escape", {{"HTTP_PROXY", "http://" + kUser + ":" + kPassword + "%21@" + proxy + ":3129"}}, false,
        false, refused},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const auto& c : cases) for (const bool trace : {false, true}) {
+    SCOPED_TRACE(std::string(c.name) + (trace ? ", traced" : ""));
     FakeController controller(kNamespaceController, kControllerPort, answerEveryRequest);
     ASSERT_EQ(controller.error(), "");
     std::optional<FakeController> listening;
     if (c.proxyListens) listening.emplace(proxy, 3128, answerWith("SSH-2.0-not-a-proxy\r\n\r\n"));
-    const ProgramResult run = runHov(args, c.env);
+    const ProgramResult run = runHov(args, traced(c.env, trace));
     const std::vector<Request> seen = listening ? listening->finish() : std::vector<Request>{};
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(isFatalLogLine(run.err, "Post \"" + instanceUrl(kNamespaceController) + "\": " + c.cause));
+    EXPECT_TRUE(isFatalLogLine(withoutTrace(run.err),
+                               "Post \"" + instanceUrl(kNamespaceController) + "\": " + c.cause));
     expectNoSecret(run);
     EXPECT_TRUE(controller.finish().empty()) << "the controller was reached directly";
     if (c.proxyUsed) {
@@ -113,20 +135,20 @@ TEST(Secrets, HttpsProxyFailuresNeverShowTheCredentials) {
       {"proxy refuses the tunnel", "HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\n\r\n"},
       {"proxy answers garbage", "\x16\x03\x01 not http at all\r\n\r\n"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const auto& c : cases) for (const bool trace : {false, true}) {
+    SCOPED_TRACE(std::string(c.name) + (trace ? ", traced" : ""));
     FakeController controller(kNamespaceController, kControllerPort,
                                  answerWith(reply(307, "Temporary Redirect", "", {"Location: " + target})));
     ASSERT_EQ(controller.error(), "");
     std::optional<FakeController> listening;
     if (c.proxyAnswer) listening.emplace(proxy, 3128, answerWith(*c.proxyAnswer));
     const ProgramResult run = runHov(registerArgs(kNamespaceController),
-                                     {{"HTTPS_PROXY", settingFor(proxy + ":3128")}});
+                                     traced({{"HTTPS_PROXY", settingFor(proxy + ":3128")}}, trace));
     const std::vector<Request> seen = listening ? listening->finish() : std::vector<Request>{};
     EXPECT_EQ(controller.finish().size(), 1u);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(isFatalLineStartingWith(run.err, "Post \"" + target + "\": "));
+    EXPECT_TRUE(isFatalLineStartingWith(withoutTrace(run.err), "Post \"" + target + "\": "));
     expectNoSecret(run);
     if (c.proxyAnswer) {
       ASSERT_EQ(seen.size(), 1u);
