@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <condition_variable>
 #include <map>
 #include <mutex>
 
@@ -217,13 +217,12 @@ TEST(ClientTls, TheRunLimitEndsAReplyThatNeverComes) {
     return std::string();
   });
   const std::string secureUrl = "https://127.0.0.1:" + std::to_string(secure.port()) + "/s";
-  TestServer start([&](const SeenRequest&, int) { return redirectTo(secureUrl); });
+  Redirector start(secureUrl);
   ClientOptions settings = options(credentials.pem());
   settings.runLimit = RunLimit{std::chrono::steady_clock::now() + std::chrono::seconds(2),
                                "HOV_MAX_TIME (2s)"};
   Client client(settings);
-  const PostResult result = client.post(
-      "http://127.0.0.1:" + std::to_string(start.port()) + "/instance/", kForm, std::nullopt);
+  const PostResult result = client.post(start.url(), kForm, std::nullopt);
   bool requestArrived;
   {
     std::lock_guard lock(mutex);
