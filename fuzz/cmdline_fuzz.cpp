@@ -7,12 +7,13 @@
 // Checks, besides the sanitizers:
 // - the recorder runs only when all five required flags were given, and the getters agree with
 //   the flags (an ip flag yields an error exactly when it holds no address);
-// - a run that returns an error wrote nothing to standard output and reported exactly that
-//   error first on standard error ("Error: <text>\n");
+// - a run that fails fails with a command-line error, wrote nothing to standard output, and its
+//   report comes first on standard error ("Error: <text>\n");
 // - a second run of the same words on a fresh tree gives the same outcome and output.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "capture.h"
 #include "cli/command.h"
 #include "cli/ip_value.h"
+#include "cli/report.h"
 #include "cli/run.h"
 #include "cli/test_tree.h"
 #include "nul_split.h"
@@ -38,19 +40,20 @@ struct Recording {
 
 Recording recording;
 
-cli::Error recordRegistration(CommandNode& command, const std::vector<std::string>& positional) {
+std::optional<cli::Failure> recordRegistration(CommandNode& command,
+                                               const std::vector<std::string>& positional) {
   for (const char* name : kRequired) {
     const cli::FlagSpec* flag = command.findFlag(name);
     if (flag == nullptr || !flag->changed)
       fuzz::fail(std::string("the action ran without the required flag ") + name);
   }
-  const auto [controller, ipError] = cli::getIp(command, "controller");
-  if (controller.has_value() == ipError.has_value())
+  const auto controller = cli::getIp(command, "controller");
+  if (controller.fault || controller.value.has_value() == controller.error.has_value())
     fuzz::fail("the address getter's error does not match whether an address is held");
-  if (controller && cli::parseIp(cli::formatIp(*controller)) != controller)
+  if (controller.value && cli::parseIp(cli::formatIp(*controller.value)) != controller.value)
     fuzz::fail("the controller address does not survive its own text form");
-  const auto [copies, countError] = cli::getCount(command, "copies");
-  if (countError || command.findFlag("copies")->valueText() != std::to_string(copies))
+  const auto copies = cli::getCount(command, "copies");
+  if (copies.error || command.findFlag("copies")->valueText() != std::to_string(copies.value))
     fuzz::fail("the count getter disagrees with the flag's text form");
 
   recording.ran = true;
@@ -93,7 +96,7 @@ struct Tree {
 };
 
 struct Outcome {
-  cli::Error error;
+  std::optional<cli::Failure> failure;
   fuzz::Captured streams;
   Recording recording;
 };
@@ -103,7 +106,10 @@ Outcome runOnce(const std::vector<std::string>& words) {
   recording = {};
   {
     Tree tree;
-    outcome.streams = fuzz::captureStreams([&] { outcome.error = cli::run(tree.root, words); });
+    outcome.streams = fuzz::captureStreams([&] {
+      outcome.failure = cli::run(tree.root, words);
+      if (outcome.failure) cli::report(*outcome.failure);
+    });
   }
   outcome.recording = recording;
   return outcome;
@@ -124,16 +130,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> words = fuzz::splitOnNul(data, size);
   const Outcome first = runOnce(words);
 
-  if (first.error) {
+  if (first.failure) {
+    using Kind = cli::Failure::Kind;
+    if (first.failure->kind != Kind::Usage && first.failure->kind != Kind::UnknownCommand)
+      fuzz::fail("a run failed otherwise than by a command-line error: " + first.failure->text);
     if (!first.streams.out.empty()) fuzz::fail("an error run wrote to standard output");
-    const std::string report = "Error: " + *first.error + "\n";
+    const std::string report = "Error: " + first.failure->text + "\n";
     if (first.streams.err.compare(0, report.size(), report) != 0)
       fuzz::fail("the error was not reported first on standard error: " + first.streams.err);
     if (first.recording.ran) fuzz::fail("the action ran although the run failed");
   }
 
   const Outcome second = runOnce(words);
-  if (second.error != first.error || second.streams.out != first.streams.out ||
+  const auto text = [](const Outcome& outcome) {
+    return outcome.failure ? std::optional(outcome.failure->text) : std::nullopt;
+  };
+  if (text(second) != text(first) || second.streams.out != first.streams.out ||
       second.streams.err != first.streams.err || second.recording.ran != first.recording.ran ||
       second.recording.values != first.recording.values)
     fuzz::fail("a second run of the same words on a fresh tree came out differently");

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes src/text/unicode_tables.cpp: the printable ranges and the simple lower-case mapping of
-the program's texts, made from the Unicode Character Database as Debian's unicode-data package
+"""Writes src/text/unicode_tables.cpp: the printable ranges, the format characters and the
+simple lower-case mapping of the program's texts, made from the Unicode Character Database as Debian's unicode-data package
 installs it (/usr/share/unicode).
 
 The tables hold the characters of one Unicode version, named with --unicode: a newer database
@@ -66,16 +66,27 @@ def read_characters(path):
     return characters
 
 
-def printable_ranges(characters):
-    """Letters, marks, numbers, punctuation, symbols and the ASCII space, as [first, last] runs."""
+def ranges_of(characters, wanted):
+    """The code points for which wanted(code point, category) holds, as [first, last] runs."""
     ranges = []
     for c, category, _ in characters:
-        if category[0] in "LMNPS" or c == 0x20:
+        if wanted(c, category):
             if ranges and ranges[-1][1] == c - 1:
                 ranges[-1][1] = c
             else:
                 ranges.append([c, c])
     return ranges
+
+
+def printable_ranges(characters):
+    """Letters, marks, numbers, punctuation, symbols and the ASCII space."""
+    return ranges_of(characters, lambda c, category: category[0] in "LMNPS" or c == 0x20)
+
+
+def format_ranges(characters):
+    """Format characters (general category Cf): bidirectional marks and overrides, joiners,
+    the byte-order mark and the like."""
+    return ranges_of(characters, lambda c, category: category == "Cf")
 
 
 def lower_runs(characters):
@@ -117,11 +128,12 @@ def tables(data, unicode_version):
         '#include "text/unicode_tables.h"\n\n',
         "namespace text::unicode_tables {\n\n",
     ]
-    ranges = printable_ranges(characters)
-    out.append(f"const CodeRange kPrintable[{len(ranges)}] = {{\n")
-    out.extend(f"    {{0x{first:04X}, 0x{last:04X}}},\n" for first, last in ranges)
-    out.append("};\n")
-    out.append(f"const std::size_t kPrintableCount = {len(ranges)};\n\n")
+    for name, ranges in (("kPrintable", printable_ranges(characters)),
+                         ("kFormat", format_ranges(characters))):
+        out.append(f"const CodeRange {name}[{len(ranges)}] = {{\n")
+        out.extend(f"    {{0x{first:04X}, 0x{last:04X}}},\n" for first, last in ranges)
+        out.append("};\n")
+        out.append(f"const std::size_t {name}Count = {len(ranges)};\n\n")
     runs = lower_runs(characters)
     out.append(f"const LowerRun kLower[{len(runs)}] = {{\n")
     out.extend(f"    {{0x{first:04X}, 0x{last:04X}, {delta}, {stride}}},\n"

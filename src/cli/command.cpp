@@ -14,16 +14,21 @@ std::optional<std::string> noOptDefaultOf(FlagKind kind) {
   return std::nullopt;
 }
 
-// Looks up a flag by long name and kind for the getters.
-std::pair<const FlagSpec*, Error> flagForGetter(const CommandNode& command,
-                                                std::string_view longName, FlagKind kind) {
+// Looks up a flag by long name and kind for the getters; the flag, or a read holding the fault.
+template <typename Value>
+const FlagSpec* flagForGetter(const CommandNode& command, std::string_view longName,
+                              FlagKind kind, FlagRead<Value>& read) {
   const FlagSpec* flag = command.findFlag(longName);
-  if (!flag) return {nullptr, "flag accessed but not defined: " + std::string(longName)};
-  if (flag->kind != kind) {
-    return {nullptr, "trying to get " + std::string(kindWord(kind)) + " value of flag of type " +
-                         std::string(kindWord(flag->kind))};
+  if (!flag) {
+    read.error = "flag accessed but not defined: " + std::string(longName);
+  } else if (flag->kind != kind) {
+    read.error = "trying to get " + std::string(kindWord(kind)) + " value of flag of type " +
+                 std::string(kindWord(flag->kind));
+  } else {
+    return flag;
   }
-  return {flag, std::nullopt};
+  read.fault = true;
+  return nullptr;
 }
 
 }  // namespace
@@ -122,30 +127,34 @@ void markRequired(CommandNode& command, std::string_view longName) {
   if (FlagSpec* flag = command.findFlag(longName)) flag->required = true;
 }
 
-std::pair<std::string, Error> getString(const CommandNode& command, std::string_view longName) {
-  auto [flag, error] = flagForGetter(command, longName, FlagKind::String);
-  if (!flag) return {"", error};
-  return {flag->text, std::nullopt};
+FlagRead<std::string> getString(const CommandNode& command, std::string_view longName) {
+  FlagRead<std::string> read;
+  if (const FlagSpec* flag = flagForGetter(command, longName, FlagKind::String, read))
+    read.value = flag->text;
+  return read;
 }
 
-std::pair<std::optional<IpAddress>, Error> getIp(const CommandNode& command,
-                                                  std::string_view longName) {
-  auto [flag, error] = flagForGetter(command, longName, FlagKind::Ip);
-  if (!flag) return {std::nullopt, error};
-  if (!flag->ip) return {std::nullopt, "invalid string being converted to IP address: <nil>"};
-  return {flag->ip, std::nullopt};
+FlagRead<std::optional<IpAddress>> getIp(const CommandNode& command, std::string_view longName) {
+  FlagRead<std::optional<IpAddress>> read;
+  if (const FlagSpec* flag = flagForGetter(command, longName, FlagKind::Ip, read)) {
+    read.value = flag->ip;
+    if (!flag->ip) read.error = "invalid string being converted to IP address: <nil>";
+  }
+  return read;
 }
 
-std::pair<std::int64_t, Error> getCount(const CommandNode& command, std::string_view longName) {
-  auto [flag, error] = flagForGetter(command, longName, FlagKind::Count);
-  if (!flag) return {0, error};
-  return {flag->count, std::nullopt};
+FlagRead<std::int64_t> getCount(const CommandNode& command, std::string_view longName) {
+  FlagRead<std::int64_t> read;
+  if (const FlagSpec* flag = flagForGetter(command, longName, FlagKind::Count, read))
+    read.value = flag->count;
+  return read;
 }
 
-std::pair<bool, Error> getBool(const CommandNode& command, std::string_view longName) {
-  auto [flag, error] = flagForGetter(command, longName, FlagKind::Bool);
-  if (!flag) return {false, error};
-  return {flag->boolean, std::nullopt};
+FlagRead<bool> getBool(const CommandNode& command, std::string_view longName) {
+  FlagRead<bool> read;
+  if (const FlagSpec* flag = flagForGetter(command, longName, FlagKind::Bool, read))
+    read.value = flag->boolean;
+  return read;
 }
 
 }  // namespace cli

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
+#include "cli/failure.h"
 #include "text/ip_address.h"
 
 namespace cli {
@@ -58,7 +58,10 @@ struct Completions {
   int directive = 0;
 };
 
-using Action = std::function<Error(CommandNode&, const std::vector<std::string>&)>;
+/// Called with the command and its positional arguments; returns nothing on success, or the
+/// failure to report.
+using Action =
+    std::function<std::optional<Failure>(CommandNode&, const std::vector<std::string>&)>;
 using ArgumentCompletion = std::function<Completions(
     CommandNode&, const std::vector<std::string>& args, std::string_view toComplete)>;
 
@@ -111,13 +114,32 @@ FlagSpec& defineFlag(CommandNode& command, std::string name, char shorthand, Fla
 /// Marks a defined flag required; does nothing when the command has no such flag.
 void markRequired(CommandNode& command, std::string_view longName);
 
-// Getters for actions. Each returns the value and an error: "flag accessed but not defined: %s",
-// "trying to get %s value of flag of type %s", or for an ip flag without address
-// "invalid string being converted to IP address: <nil>" (with no address).
-std::pair<std::string, Error> getString(const CommandNode& command, std::string_view longName);
-std::pair<std::optional<IpAddress>, Error> getIp(const CommandNode& command,
-                                                  std::string_view longName);
-std::pair<std::int64_t, Error> getCount(const CommandNode& command, std::string_view longName);
-std::pair<bool, Error> getBool(const CommandNode& command, std::string_view longName);
+/// A flag's value as an action reads it. `error` is the getter's error text:
+/// "flag accessed but not defined: %s" or "trying to get %s value of flag of type %s" (then
+/// `fault` is set: the action asked its command for a flag it does not have, a fault of the
+/// program), or for an ip flag without address "invalid string being converted to IP address:
+/// <nil>" (no fault: an empty value on the command line holds no address).
+template <typename Value>
+struct FlagRead {
+  Value value{};
+  Error error;
+  bool fault = false;
+};
+
+FlagRead<std::string> getString(const CommandNode& command, std::string_view longName);
+FlagRead<std::optional<IpAddress>> getIp(const CommandNode& command, std::string_view longName);
+FlagRead<std::int64_t> getCount(const CommandNode& command, std::string_view longName);
+FlagRead<bool> getBool(const CommandNode& command, std::string_view longName);
+
+/// The internal error for the first of the reads that met a fault, or none.
+template <typename... Reads>
+std::optional<Failure> firstFault(const Reads&... reads) {
+  std::optional<Failure> fault;
+  auto check = [&fault](const auto& read) {
+    if (!fault && read.fault) fault = internalError(*read.error);
+  };
+  (check(reads), ...);
+  return fault;
+}
 
 }  // namespace cli

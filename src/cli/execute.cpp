@@ -37,11 +37,16 @@ Error checkRequiredFlags(const CommandNode& command) {
 }
 
 Execution executeCommand(CommandNode& command, const std::vector<std::string>& words) {
+  const auto failed = [&command](Failure failure) {
+    failure.command = &command;
+    return Execution{Outcome::Failed, std::move(failure)};
+  };
+
   ensureHelpFlag(command);
   std::vector<std::string> positional = words;
   if (!command.flagParsingDisabled) {
     ParseResult parsed = parseFlags(command, words);
-    if (parsed.error) return {Outcome::Failed, parsed.error};
+    if (parsed.error) return failed(usageError(*parsed.error));
     positional = std::move(parsed.positional);
   }
 
@@ -50,11 +55,13 @@ Execution executeCommand(CommandNode& command, const std::vector<std::string>& w
   if (help && help->kind == FlagKind::Bool && help->boolean) return {Outcome::HelpRequested, {}};
   if (!command.runnable()) return {Outcome::HelpRequested, {}};
 
-  if (Error error = validateArgs(command, positional)) return {Outcome::Failed, error};
+  if (Error error = validateArgs(command, positional)) return failed(usageError(*error));
   if (!command.flagParsingDisabled) {
-    if (Error error = checkRequiredFlags(command)) return {Outcome::Failed, error};
+    if (Error error = checkRequiredFlags(command)) return failed(usageError(*error));
   }
-  if (Error error = command.action(command, positional)) return {Outcome::Failed, error};
+  if (std::optional<Failure> failure = command.action(command, positional)) {
+    return failed(std::move(*failure));
+  }
   return {Outcome::ActionRan, {}};
 }
 

@@ -2,6 +2,7 @@
 // action.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ enum class Outcome { ActionRan, HelpRequested, Failed };
 
 struct Execution {
   Outcome outcome = Outcome::ActionRan;
-  Error error;  // set when outcome is Failed
+  std::optional<Failure> failure;  // set when outcome is Failed; names the command that ran
 };
 
 Execution executeCommand(CommandNode& command, const std::vector<std::string>& words);

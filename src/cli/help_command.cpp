@@ -26,7 +26,7 @@ std::string topicList(const std::vector<std::string>& words) {
 
 // Shows the help of the command the words name, or reports an unknown topic; neither is an
 // error of the run.
-Error showHelpFor(CommandNode& help, const std::vector<std::string>& words) {
+std::optional<Failure> showHelpFor(CommandNode& help, const std::vector<std::string>& words) {
   CommandNode& root = help.root();
   Resolution found = resolve(root, words);
   if (found.error) {

@@ -136,16 +136,42 @@ TEST(Tree, AddAndRemoveChildSetTheParent) {
   EXPECT_EQ(a.path(), "p abc");
 }
 
-TEST(Getters, ReportUndefinedFlagsWrongKindsAndMissingAddress) {
+TEST(Getters, TellFaultsOfTheProgramFromAnAddressNotGiven) {
   testing::TestTree tree;
-  EXPECT_EQ(getString(tree.leaf, "nope").second.value_or(""), "flag accessed but not defined: nope");
-  EXPECT_EQ(getCount(tree.leaf, "hostname").second.value_or(""),
-            "trying to get count value of flag of type string");
-  auto [address, error] = getIp(tree.leaf, "controller");
-  EXPECT_FALSE(address);
-  EXPECT_EQ(error.value_or(""), "invalid string being converted to IP address: <nil>");
   tree.leaf.findFlag("copies")->count = 7;
-  EXPECT_EQ(getCount(tree.leaf, "copies").first, 7);
+  struct Case {
+    const char* name;
+    Error error, expectedError;
+    bool fault, expectedFault;
+  };
+  const auto row = [](const char* name, const auto& read, Error error, bool fault) {
+    return Case{name, read.error, std::move(error), read.fault, fault};
+  };
+  const Case cases[] = {
+      row("a flag not defined", getString(tree.leaf, "nope"),
+          "flag accessed but not defined: nope", true),
+      row("a flag of another kind", getCount(tree.leaf, "hostname"),
+          "trying to get count value of flag of type string", true),
+      row("an ip flag without address", getIp(tree.leaf, "controller"),
+          "invalid string being converted to IP address: <nil>", false),
+      row("a flag of its kind", getCount(tree.leaf, "copies"), std::nullopt, false),
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.error, c.expectedError) << c.name;
+    EXPECT_EQ(c.fault, c.expectedFault) << c.name;
+  }
+  EXPECT_EQ(getCount(tree.leaf, "copies").value, 7);
+  EXPECT_FALSE(getIp(tree.leaf, "controller").value);
+}
+
+TEST(Getters, TheFirstFaultBecomesAnInternalError) {
+  testing::TestTree tree;
+  EXPECT_FALSE(firstFault(getIp(tree.leaf, "controller"), getString(tree.leaf, "tool")));
+  std::optional<Failure> fault = firstFault(getIp(tree.leaf, "controller"),
+                                            getBool(tree.leaf, "tool"), getCount(tree.leaf, "x"));
+  ASSERT_TRUE(fault);
+  EXPECT_EQ(fault->kind, Failure::Kind::Internal);
+  EXPECT_EQ(fault->text, "trying to get bool value of flag of type string");
 }
 
 }  // namespace

@@ -1,17 +1,47 @@
 #include "cli/report.h"
 
+#include "cli/command.h"
 #include "cli/help.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 
 namespace cli {
 
-void reportResolutionError(CommandNode& reached, const std::string& text) {
-  platform::writeStderr("Error: " + text + "\n" + "Run '" + reached.path() +
-                        " --help' for usage.\n");
+namespace {
+
+std::string logLine(std::string_view timestamp, std::string_view message) {
+  std::string line;
+  line.reserve(timestamp.size() + message.size() + 2);
+  line += timestamp;
+  line += ' ';
+  line += message;
+  if (line.back() != '\n') line += '\n';
+  return line;
 }
 
-void reportExecutionError(CommandNode& command, const std::string& text) {
-  platform::writeStderr("Error: " + text + "\n" + usageBlock(command) + "\n");
+}  // namespace
+
+std::string reportText(const Failure& failure, std::string_view timestamp) {
+  switch (failure.kind) {
+    case Failure::Kind::UnknownCommand:
+      return "Error: " + failure.text + "\nRun '" + failure.command->path() +
+             " --help' for usage.\n";
+    case Failure::Kind::Usage:
+      return "Error: " + failure.text + "\n" + usageBlock(*failure.command) + "\n";
+    case Failure::Kind::Fatal:
+      return logLine(timestamp, failure.text);
+    case Failure::Kind::LaunchNotice:
+      return failure.text;
+    case Failure::Kind::Internal:
+      return "internal error: " + failure.text + "\n";
+  }
+  return failure.text;
+}
+
+void report(const Failure& failure) {
+  const bool fatal = failure.kind == Failure::Kind::Fatal;
+  platform::writeStderr(reportText(failure, fatal ? platform::localTimestamp() : ""));
+  if (failure.kind == Failure::Kind::LaunchNotice) platform::sleepSeconds(5);
 }
 
 }  // namespace cli

@@ -1,15 +1,25 @@
-// The two presentations of command-line errors, on standard error.
+// The one place where a failed run is reported: on standard error, as its kind says.
 #pragma once
 
 #include <string>
+#include <string_view>
 
-#include "cli/command.h"
+#include "cli/failure.h"
 
 namespace cli {
 
-/// "Error: <text>\n" and "Run '<path> --help' for usage.\n".
-void reportResolutionError(CommandNode& reached, const std::string& text);
-/// "Error: <text>\n", the command's usage block and one more line break.
-void reportExecutionError(CommandNode& command, const std::string& text);
+/// What the failure writes on standard error:
+///   UnknownCommand  "Error: <text>\n" and "Run '<path> --help' for usage.\n"
+///   Usage           "Error: <text>\n", the command's usage block and one more line break
+///   Fatal           "<timestamp> <text>", and a line feed unless the text ends with one
+///   LaunchNotice    the text
+///   Internal        "internal error: <text>\n"
+/// `timestamp` ("YYYY/MM/DD HH:MM:SS", local time) is read only by a fatal failure.
+std::string reportText(const Failure& failure, std::string_view timestamp);
+
+/// Writes the report in one write, so it is not interleaved with other output; a failed write
+/// cannot be reported anywhere, and the exit status still tells. A launch notice then stays
+/// on screen for five seconds: the console window closes when the program ends.
+void report(const Failure& failure);
 
 }  // namespace cli

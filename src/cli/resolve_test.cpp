@@ -26,7 +26,9 @@ TEST_P(ResolveTable, ChoosesCommandAndLeavesWords) {
   testing::TestTree tree;
   CommandNode other;  // a second root child, so suggestions have a choice
   other.use = "completion";
-  other.action = [](CommandNode&, const std::vector<std::string>&) -> Error { return {}; };
+  other.action = [](CommandNode&, const std::vector<std::string>&) -> std::optional<Failure> {
+    return {};
+  };
   addChild(tree.root, other);
   Resolution result = resolve(tree.root, c.words);
   EXPECT_EQ(result.error.value_or(""), c.error);

@@ -4,19 +4,19 @@
 #include "cli/execute.h"
 #include "cli/help.h"
 #include "cli/help_command.h"
-#include "cli/report.h"
 #include "cli/resolve.h"
-#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/launch_check.h"
 
 namespace cli {
 
-Error run(CommandNode& root, const std::vector<std::string>& words) {
+std::optional<Failure> run(CommandNode& root, const std::vector<std::string>& words) {
+  // A double-clicked console program opens a window that closes when it ends: the notice is all
+  // the run does, whatever the arguments.
   if (platform::startedFromExplorer()) {
-    platform::writeStderr("This is a command line tool.\n\nYou need to open cmd.exe and run it from there.\n");
-    platform::sleepSeconds(5);
-    platform::exitNow(1);
+    return Failure{Failure::Kind::LaunchNotice,
+                   "This is a command line tool.\n\n"
+                   "You need to open cmd.exe and run it from there.\n"};
   }
 
   addHelpCommand(root);
@@ -25,8 +25,7 @@ Error run(CommandNode& root, const std::vector<std::string>& words) {
 
   Resolution resolution = resolve(root, words);
   if (resolution.error) {
-    reportResolutionError(*resolution.command, *resolution.error);
-    return resolution.error;
+    return Failure{Failure::Kind::UnknownCommand, *resolution.error, resolution.command};
   }
 
   CommandNode& command = *resolution.command;
@@ -36,8 +35,7 @@ Error run(CommandNode& root, const std::vector<std::string>& words) {
       platform::writeStdout(helpText(command));
       return std::nullopt;
     case Outcome::Failed:
-      reportExecutionError(command, *execution.error);
-      return execution.error;
+      return execution.failure;
     case Outcome::ActionRan:
       break;
   }

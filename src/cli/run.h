@@ -1,6 +1,7 @@
 // The layer's run: everything from the process arguments to the outcome of the run.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,8 @@
 namespace cli {
 
 /// Adds the layer's own commands (help, the completion-request command when the words target
-/// it, completion), resolves the words, executes the chosen command and reports any error
-/// on standard error. Returns the error that was reported, or none (also after help).
-Error run(CommandNode& root, const std::vector<std::string>& words);
+/// it, completion), resolves the words and executes the chosen command. Returns nothing on
+/// success (help included), or the failure for report() to print; prints no failure itself.
+std::optional<Failure> run(CommandNode& root, const std::vector<std::string>& words);
 
 }  // namespace cli

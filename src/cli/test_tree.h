@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "cli/command.h"
 
@@ -19,7 +20,8 @@ struct TestTree {
     group.shortDescription = "Perform actions on specific instances.";
     leaf.use = "register";
     leaf.shortDescription = "Register an instance.";
-    leaf.action = [this](CommandNode&, const std::vector<std::string>& args) -> Error {
+    leaf.action = [this](CommandNode&,
+                         const std::vector<std::string>& args) -> std::optional<Failure> {
       ++actionCalls;
       actionArgs = args;
       return std::nullopt;

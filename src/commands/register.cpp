@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "commands/controller_form.h"
-#include "commands/fatal_log.h"
 #include "commands/instance.h"
 #include "commands/run_settings.h"
 #include "cli/ip_value.h"
 #include "http/client.h"
 #include "platform/console.h"
+#include "text/quote.h"
 
 namespace commands {
 
@@ -20,34 +20,48 @@ namespace {
 
 constexpr std::string_view kFormContentType = "application/x-www-form-urlencoded";
 
-// Ends the run when the exchange failed or the controller refused it; otherwise writes the
-// reply body out unchanged. A failed write to standard output cannot be acted on.
-void reportReply(const http::PostResult& res) {
-  if (!res.reply) fatal(res.error);
+// The failure that ends the run when the exchange failed or the controller refused it;
+// otherwise writes the reply body out unchanged and returns none. A failed write to standard
+// output cannot be acted on.
+std::optional<cli::Failure> reportReply(const http::PostResult& res) {
+  if (!res.reply) return cli::fatalError(res.error);
   const http::Reply& reply = *res.reply;
   if (reply.status > 299) {
-    fatal("Response failed with status code: " + std::to_string(reply.status) + " and\nbody: " +
-          reply.body + "\n");
+    // The body is the server's text on the administrator's terminal: what a terminal would act
+    // on is shown escaped. Standard output, the program's data, gets bodies as they came.
+    return cli::fatalError("Response failed with status code: " + std::to_string(reply.status) +
+                           " and\nbody: " + text::escapeForTerminal(reply.body) + "\n");
   }
   platform::writeStdout(reply.body);
+  return std::nullopt;
 }
 
 // Registers the instance with the controller, then gives it its backup policy. Both exchanges
 // go through one client, so the second can reuse the first one's connection; the environment
 // may ask it to make failed requests again, to end by a time limit, and to trace its steps.
-// Positional arguments are accepted and ignored; a failed exchange ends the process.
-cli::Error registerInstance(cli::CommandNode& command, const std::vector<std::string>&) {
-  // All five flags are required, so they were given; the getters' errors (an empty
-  // --controller value holds no address) are no reason to stop: the exchange reports it.
-  std::string hostname = cli::getString(command, "hostname").first;
-  std::optional<cli::IpAddress> controller = cli::getIp(command, "controller").first;
-  std::string tool = cli::getString(command, "tool").first;
-  std::int64_t copies = cli::getCount(command, "copies").first;
-  std::string freq = cli::getString(command, "freq").first;
+// Positional arguments are accepted and ignored; a failed exchange ends the run with its log
+// line.
+std::optional<cli::Failure> registerInstance(cli::CommandNode& command,
+                                             const std::vector<std::string>&) {
+  // The command defines these five flags itself: a getter can fail here only by a fault of
+  // the program. An empty --controller value holds no address, which is no fault: the
+  // exchange with the host "<nil>" fails and reports it.
+  const auto hostnameFlag = cli::getString(command, "hostname");
+  const auto controllerFlag = cli::getIp(command, "controller");
+  const auto toolFlag = cli::getString(command, "tool");
+  const auto copiesFlag = cli::getCount(command, "copies");
+  const auto freqFlag = cli::getString(command, "freq");
+  if (auto fault = cli::firstFault(hostnameFlag, controllerFlag, toolFlag, copiesFlag, freqFlag))
+    return fault;
+  const std::string& hostname = hostnameFlag.value;
+  const std::optional<cli::IpAddress>& controller = controllerFlag.value;
+  const std::string& tool = toolFlag.value;
+  const std::int64_t copies = copiesFlag.value;
+  const std::string& freq = freqFlag.value;
 
   const auto started = std::chrono::steady_clock::now();
   const RunSettingsRead settings = readRunSettings(platform::processEnvironment());
-  if (!settings.error.empty()) fatal(settings.error);
+  if (!settings.error.empty()) return cli::fatalError(settings.error);
   if (settings.settings.debug > 0) platform::writeStderr(traceOpening(settings.settings));
 
   const std::string address = cli::formatIp(controller);
@@ -58,11 +72,12 @@ cli::Error registerInstance(cli::CommandNode& command, const std::vector<std::st
   http::Client client(clientOptions(settings.settings, started, [](std::string_view line) {
     platform::writeStderr(line);
   }));
-  reportReply(client.post(addInstanceUrlWithParams, kFormContentType, std::nullopt));
+  if (auto failure =
+          reportReply(client.post(addInstanceUrlWithParams, kFormContentType, std::nullopt)))
+    return failure;
 
   const std::string policy = policyForm(hostname, tool, freq, copies);
-  reportReply(client.post(addPolicyURL, kFormContentType, policy));
-  return std::nullopt;
+  return reportReply(client.post(addPolicyURL, kFormContentType, policy));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "commands/instance.h"
 #include "commands/register.h"
+#include "cli/report.h"
 #include "cli/run.h"
 #include "platform/console.h"
 
@@ -43,8 +44,10 @@ cli::CommandNode& rootCmd() {
 int Execute(int argc, char** argv) {
   platform::prepareConsole();
   buildTree();
-  cli::Error error = cli::run(rootCmd(), platform::arguments(argc, argv));
-  return error ? 1 : 0;
+  std::optional<cli::Failure> failure = cli::run(rootCmd(), platform::arguments(argc, argv));
+  if (!failure) return 0;
+  cli::report(*failure);
+  return 1;
 }
 
 }  // namespace commands

@@ -12,9 +12,8 @@ cli::CommandNode& rootCmd();
 /// Execute calls it before reading any argument.
 void buildTree();
 
-/// Builds the command tree, runs it against the process arguments and returns the exit status:
-/// 0 on success or help, 1 when the layer reported an error. Registration failures end the
-/// process from inside the action.
+/// Builds the command tree, runs it against the process arguments, reports a failure and
+/// returns the exit status: 0 on success or help, 1 after a failure of any kind.
 int Execute(int argc, char** argv);
 
 }  // namespace commands

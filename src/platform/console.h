@@ -1,4 +1,4 @@
-// The process's console: arguments, standard streams, exit.
+// The process's console: arguments and standard streams.
 #pragma once
 
 #include <string>
@@ -17,8 +17,5 @@ std::vector<std::string> arguments(int argc, char** argv);
 /// Write every byte; return false when a write failed. Callers mostly drop the result.
 bool writeStdout(std::string_view bytes);
 bool writeStderr(std::string_view bytes);
-
-/// Ends the process at once with this status, without running static destructors.
-[[noreturn]] void exitNow(int status);
 
 }  // namespace platform

@@ -1,6 +1,5 @@
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <unistd.h>
 
 #include "platform/console.h"
@@ -36,7 +35,5 @@ std::vector<std::string> arguments(int argc, char** argv) {
 
 bool writeStdout(std::string_view bytes) { return writeAll(STDOUT_FILENO, bytes); }
 bool writeStderr(std::string_view bytes) { return writeAll(STDERR_FILENO, bytes); }
-
-void exitNow(int status) { std::_Exit(status); }
 
 }  // namespace platform

@@ -79,6 +79,4 @@ std::vector<std::string> arguments(int, char**) {
 bool writeStdout(std::string_view bytes) { return writeAll(STD_OUTPUT_HANDLE, bytes); }
 bool writeStderr(std::string_view bytes) { return writeAll(STD_ERROR_HANDLE, bytes); }
 
-void exitNow(int status) { ::ExitProcess(static_cast<UINT>(status)); }
-
 }  // namespace platform

@@ -14,18 +14,9 @@ void appendHex(std::string& out, char32_t value, int digits) {
   }
 }
 
-// Appends one valid character, escaped unless printable. `quoteMark` is the delimiter in use,
-// which gets a backslash like the backslash itself.
-void appendEscaped(std::string& out, char32_t c, char quoteMark) {
-  if (c == static_cast<char32_t>(quoteMark) || c == '\\') {
-    out += '\\';
-    out += static_cast<char>(c);
-    return;
-  }
-  if (isPrintable(c)) {
-    appendUtf8(out, c);
-    return;
-  }
+// Appends the escape of one character: \a \b \f \n \r \t \v, else \xNN below U+0020 and for
+// DEL, \uNNNN up to U+FFFF, \UNNNNNNNN above.
+void appendEscape(std::string& out, char32_t c) {
   switch (c) {
     case '\a': out += "\\a"; return;
     case '\b': out += "\\b"; return;
@@ -48,6 +39,34 @@ void appendEscaped(std::string& out, char32_t c, char quoteMark) {
   }
 }
 
+// Appends an invalid UTF-8 byte as \xNN.
+void appendInvalidByte(std::string& out, char32_t byte) {
+  out += "\\x";
+  appendHex(out, byte, 2);
+}
+
+// Appends one valid character, escaped unless printable. `quoteMark` is the delimiter in use,
+// which gets a backslash like the backslash itself.
+void appendEscaped(std::string& out, char32_t c, char quoteMark) {
+  if (c == static_cast<char32_t>(quoteMark) || c == '\\') {
+    out += '\\';
+    out += static_cast<char>(c);
+    return;
+  }
+  if (isPrintable(c)) {
+    appendUtf8(out, c);
+    return;
+  }
+  appendEscape(out, c);
+}
+
+// What a terminal acts on instead of showing it: C0 controls other than line feed and tab,
+// DEL, C1 controls, and format characters (which reorder or hide what is shown).
+bool actsOnTerminal(char32_t c) {
+  if (c < 0x20) return c != '\n' && c != '\t';
+  return (c >= 0x7F && c <= 0x9F) || isFormat(c);
+}
+
 bool isControlForTopic(char32_t c) {
   return (c < 0x20 && c != '\t') || (c >= 0x7F && c <= 0x9F);
 }
@@ -63,8 +82,7 @@ std::string quote(std::string_view text) {
     if (ch.valid) {
       appendEscaped(out, ch.code, '"');
     } else {
-      out += "\\x";
-      appendHex(out, ch.code, 2);
+      appendInvalidByte(out, ch.code);
     }
     pos += ch.length;
   }
@@ -92,6 +110,23 @@ std::string quoteTopicWord(std::string_view word) {
   out += '`';
   out += word;
   out += '`';
+  return out;
+}
+
+std::string escapeForTerminal(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Utf8Char ch = decodeUtf8(text, pos);
+    if (!ch.valid) {
+      appendInvalidByte(out, ch.code);
+    } else if (actsOnTerminal(ch.code)) {
+      appendEscape(out, ch.code);
+    } else {
+      out += text.substr(pos, ch.length);
+    }
+    pos += ch.length;
+  }
   return out;
 }
 

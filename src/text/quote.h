@@ -1,5 +1,5 @@
 // Quoting of texts for messages: every "%q" of the program, the command line's and the HTTP
-// client's alike, and the words of help topics.
+// client's alike, the words of help topics, and server text shown on the terminal.
 #pragma once
 
 #include <string>
@@ -11,6 +11,12 @@ namespace text {
 /// invalid UTF-8 bytes and non-printable characters as backslash escapes
 /// (\a \b \f \n \r \t \v, \xNN, \uNNNN, \UNNNNNNNN). Printable UTF-8 stays as it is.
 std::string quote(std::string_view text);
+
+/// The text with what a terminal would act on escaped as quote() escapes it: C0 controls other
+/// than line feed and tab (\r, \b, \x1b), DEL, C1 controls (\u009b), format characters such
+/// as the bidirectional overrides (\u202e) and the byte-order mark, and bytes that are not
+/// UTF-8 (\xff). Everything else, backslashes included, stays byte for byte; no quotes are added.
+std::string escapeForTerminal(std::string_view text);
 
 /// The character whose code is this byte (so 0xC3 is U+00C3), between single quotes,
 /// escaped like quote() when not printable; a single quote becomes \'.

@@ -90,5 +90,42 @@ TEST(QuoteTopicWord, BackQuotesUnlessTheWordNeedsEscapes) {
   for (const auto& c : cases) EXPECT_EQ(quoteTopicWord(c.text), c.quoted) << c.quoted;
 }
 
+TEST(EscapeForTerminal, EscapesOnlyWhatATerminalActsOn) {
+  const QuoteCase cases[] = {
+      {"", ""},
+      // Text, line feeds, tabs, quotes and backslashes stay as they are.
+      {"Not found", "Not found"},
+      {"a\nb\tc\n\n", "a\nb\tc\n\n"},
+      {"say \"hi\" \\r", "say \"hi\" \\r"},
+      // Printable non-ASCII, spaces other than U+0020 and unassigned code points stay too.
+      {"h\xc3\xa9llo \xe2\x82\xac \xf0\x9f\x98\x80 e\xcc\x81",
+       "h\xc3\xa9llo \xe2\x82\xac \xf0\x9f\x98\x80 e\xcc\x81"},
+      {"\xc2\xa0\xe3\x80\x80\xcd\xb8\xee\x80\x80", "\xc2\xa0\xe3\x80\x80\xcd\xb8\xee\x80\x80"},
+      // A carriage return, backspaces and a bell that would overwrite the line with a fake success.
+      {"ok\rFAKE SUCCESS\b\b\a", R"(ok\rFAKE SUCCESS\b\b\a)"},
+      // Other C0 controls and DEL.
+      {std::string_view("\x00\x01\x0b\x0c\x1f\x7f", 6), R"(\x00\x01\v\f\x1f\x7f)"},
+      // Escape sequences that recolour, retitle or clear the screen lose their ESC.
+      {"\x1b[31mred\x1b[0m", R"(\x1b[31mred\x1b[0m)"},
+      {"\x1b]0;title\x07", R"(\x1b]0;title\a)"},
+      {"\x1b[2J", R"(\x1b[2J)"},
+      // C1 controls, encoded (U+009B) and as lone bytes (not UTF-8).
+      {"a\xc2\x9b" "31m\xc2\x85", R"(a\u009b31m\u0085)"},
+      {"\x9b" "31m", R"(\x9b31m)"},
+      // Bidirectional and other format characters.
+      {"/x\xe2\x80\xaegpj.exe", R"(/x\u202egpj.exe)"},
+      {"\xe2\x80\x8e\xe2\x80\x8f", R"(\u200e\u200f)"},
+      {"\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9", R"(\u2066\u2067\u2068\u2069)"},
+      {"\xef\xbb\xbf{}", R"(\ufeff{})"},
+      {"\xc2\xad\xe2\x80\x8b\xf3\xa0\x80\x81", R"(\u00ad\u200b\U000e0001)"},
+      // Bytes that are not UTF-8.
+      {"a\xff", R"(a\xff)"},
+      {"\xc3", R"(\xc3)"},
+      {"\xc0\xaf", R"(\xc0\xaf)"},
+      {"\xed\xa0\x80", R"(\xed\xa0\x80)"},
+  };
+  for (const QuoteCase& c : cases) EXPECT_EQ(escapeForTerminal(c.text), c.quoted) << quote(c.text);
+}
+
 }  // namespace
 }  // namespace text

@@ -10,6 +10,16 @@ namespace {
 
 bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
+// Whether c lies in one of the ascending, disjoint ranges.
+bool inRanges(const unicode_tables::CodeRange* ranges, std::size_t count, char32_t c) {
+  const auto* end = ranges + count;
+  // The first range whose last code point is not below c.
+  const auto* range =
+      std::lower_bound(ranges, end, c,
+                       [](const unicode_tables::CodeRange& r, char32_t v) { return r.last < v; });
+  return range != end && range->first <= c;
+}
+
 }  // namespace
 
 Utf8Char decodeUtf8(std::string_view text, std::size_t pos) {
@@ -59,13 +69,11 @@ void appendUtf8(std::string& out, char32_t c) {
 
 bool isPrintable(char32_t c) {
   if (c < 0x80) return c >= 0x20 && c < 0x7F;
-  using unicode_tables::kPrintable;
-  const auto* end = kPrintable + unicode_tables::kPrintableCount;
-  // The first range whose last code point is not below c.
-  const auto* range =
-      std::lower_bound(kPrintable, end, c,
-                       [](const unicode_tables::CodeRange& r, char32_t v) { return r.last < v; });
-  return range != end && range->first <= c;
+  return inRanges(unicode_tables::kPrintable, unicode_tables::kPrintableCount, c);
+}
+
+bool isFormat(char32_t c) {
+  return c >= 0xAD && inRanges(unicode_tables::kFormat, unicode_tables::kFormatCount, c);
 }
 
 char32_t toLowerCodePoint(char32_t c) {

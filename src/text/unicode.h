@@ -1,5 +1,5 @@
 // The few Unicode operations the program needs, on UTF-8 bytes: the one UTF-8 decoder of the
-// program, printable characters, white space and lower case.
+// program, printable and format characters, white space and lower case.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +27,10 @@ void appendUtf8(std::string& out, char32_t c);
 /// space. Other spaces, format and control characters, unassigned, private-use and surrogate
 /// code points are not.
 bool isPrintable(char32_t c);
+
+/// Whether the character is a format character (general category Cf): the bidirectional marks,
+/// embeddings, overrides and isolates, zero-width joiners and spaces, the byte-order mark, ...
+bool isFormat(char32_t c);
 
 /// The simple lower-case mapping of a code point, or the code point itself.
 char32_t toLowerCodePoint(char32_t c);

@@ -26,6 +26,10 @@ struct LowerRun {
 extern const CodeRange kPrintable[];
 extern const std::size_t kPrintableCount;
 
+/// Format characters (general category Cf), ascending.
+extern const CodeRange kFormat[];
+extern const std::size_t kFormatCount;
+
 /// Simple lower-case mappings, ascending and disjoint.
 extern const LowerRun kLower[];
 extern const std::size_t kLowerCount;

@@ -39,6 +39,17 @@ TEST(Replies, StatusDecidesSuccessAndBodiesAreWrittenUnchanged) {
        "Response failed with status code: 500 and\nbody: oops\n\n", 1},
       {"redirect without Location is a failed reply", {{reply(302, "Found", "x")}}, "",
        "Response failed with status code: 302 and\nbody: x\n", 1},
+      {"what a terminal acts on is escaped in a failed body",
+       {{reply(500, "Internal Server Error",
+               "ok\rFAKE SUCCESS\b\b\a \x1b[2J\x1b]0;t\a \xc2\x9b \xe2\x80\xae\xef\xbb\xbf \xff "
+               "\\ \xc3\xa9\tx\n")}},
+       "",
+       "Response failed with status code: 500 and\nbody: ok\\rFAKE SUCCESS\\b\\b\\a "
+       "\\x1b[2J\\x1b]0;t\\a \\u009b \\u202e\\ufeff \\xff \\ \xc3\xa9\tx\n\n",
+       1},
+      {"standard output gets bodies as received, the fatal line escapes them",
+       {{reply(200, "OK", "\x1b[1mok\r\n")}, {reply(500, "Internal Server Error", "\x1b[1mno\r\n")}},
+       "\x1b[1mok\r\n", "Response failed with status code: 500 and\nbody: \\x1b[1mno\\r\n\n", 2},
       {"failed policy keeps the instance reply",
        {{reply(200, "OK", "registered\n")}, {reply(503, "Unavailable", "busy")}}, "registered\n",
        "Response failed with status code: 503 and\nbody: busy\n", 2},

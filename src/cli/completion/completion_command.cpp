@@ -29,13 +29,14 @@ Completions noArguments(CommandNode&, const std::vector<std::string>&, std::stri
 }
 
 // The script is built only here, when it is asked for, and written in one piece.
-Error writeScript(CommandNode& shellCommand, const std::vector<std::string>&) {
-  const bool descriptions = !getBool(shellCommand, "no-descriptions").first;
+std::optional<Failure> writeScript(CommandNode& shellCommand, const std::vector<std::string>&) {
+  const FlagRead<bool> noDescriptions = getBool(shellCommand, "no-descriptions");
+  if (std::optional<Failure> fault = firstFault(noDescriptions)) return fault;
   std::string script =
-      completionScript(shellCommand.name(), shellCommand.root().name(), descriptions);
+      completionScript(shellCommand.name(), shellCommand.root().name(), !noDescriptions.value);
   if (!platform::writeStdout(script)) {
-    return "unable to write the " + std::string(shellCommand.name()) +
-           " completion script to standard output";
+    return usageError("unable to write the " + std::string(shellCommand.name()) +
+                      " completion script to standard output");
   }
   return std::nullopt;
 }

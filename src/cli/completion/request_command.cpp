@@ -22,7 +22,7 @@ namespace {
 
 // An answered request is a success, also when the answer reports an error: the scripts read the
 // directive, and the error text goes to the debug trace.
-Error answerRequest(CommandNode& request, const std::vector<std::string>& words) {
+std::optional<Failure> answerRequest(CommandNode& request, const std::vector<std::string>& words) {
   // Read before computing: resolving the typed words sets called-as words again.
   const bool withoutDescriptions = request.calledAs == kRequestNameNoDescriptions;
   CommandNode& root = request.root();
