@@ -16,7 +16,7 @@ export SOURCE_DATE_EPOCH
 CONFIGURE  = cmake -S . $(CMAKE_GEN) -DHOV_SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH)
 
 .PHONY: all hov test test-unit test-asan test-fuzz test-windows fuzz demo bench windows deps clean
-.PHONY: linux-arm64 test-arm64 install dist reproducible test-programs
+.PHONY: linux-arm64 test-arm64 install dist repo reproducible test-programs
 
 all: hov
 
@@ -35,11 +35,11 @@ test-programs: hov
 # target's corpus and a fixed-seed run, then the Windows program under Wine and the arm64
 # program under QEMU.
 test:
-	@scripts/deps.sh build test field shells fuzz windows arm64 release
+	@scripts/deps.sh build test field shells fuzz windows arm64 release repo
 	$(MAKE) test-unit test-asan test-fuzz test-windows test-arm64
 
 test-unit: test-programs
-	@scripts/deps.sh release
+	@scripts/deps.sh release repo
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE wine
 
 test-asan:
@@ -134,6 +134,15 @@ dist: hov linux-arm64 windows
 	$(call package,$(WIN_BUILD),msi)
 	cmake -DDIST=$(CURDIR)/$(DIST) -P packaging/checksums.cmake
 	@ls -l $(DIST)
+
+# The signed APT and RPM repositories of the packages in dist/, written to REPO (packaging/repo.sh
+# says what goes where), signed with the release maintainer's key: HOV_SIGNING_KEY names it (a
+# fingerprint, key id or address in the keyring of GNUPGHOME). Packages published there before
+# stay beside the new ones. Run after make dist.
+REPO ?= repo
+repo:
+	@scripts/deps.sh release repo
+	HOV_SIGNING_KEY="$(HOV_SIGNING_KEY)" packaging/repo.sh $(DIST) $(REPO)
 
 # Two make dist runs of the last commit, in two folders and at different times, compared byte
 # for byte.

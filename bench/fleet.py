@@ -5,7 +5,8 @@ shedding load.
 500 registrations are started within one second against the development controller admitting
 50 a second, so that 10 s is the floor for all of them. The processes are forked beforehand and
 let through one every 2 ms (a bounded pace: the machine has two cores); the start is measured by
-the hosts' first attempts, which a busy machine spreads beyond the second. Each hov retries within HOV_RETRY_MAX_TIME and ends within HOV_MAX_TIME.
+the hosts' first attempts, which a busy machine spreads beyond the second. Each hov retries
+within HOV_RETRY_MAX_TIME and ends within HOV_MAX_TIME.
 From the controller's log it reports the time until all are registered, the attempts made, the
 attempts per registration and the largest number of attempts in any 100 ms after the first
 wave, and draws attempts and admissions over time with gnuplot.
@@ -33,7 +34,8 @@ GUARD_SECONDS = 120  # every hov ends within HOV_MAX_TIME; this guards the bench
 BIN = 0.1  # seconds, for the burst figure and the picture
 
 # "devcontroller: 12.345 127.0.0.1:40000 POST /instance/?hostname=fleet7 -> 503 Retry-After: 2"
-LINE = re.compile(r"^devcontroller: (\d+\.\d+) \S+ POST (/instance/\?hostname=(\S*)|/policy/) -> (\d+)")
+LINE = re.compile(
+    r"^devcontroller: (\d+\.\d+) \S+ POST (/instance/\?hostname=(\S*)|/policy/) -> (\d+)")
 
 
 def raise_priority(pid):
@@ -198,7 +200,8 @@ def draw(output_dir, origin, first_wave, attempts, admissions, registered):
     script = f"""
 set terminal pngcairo size 1100,600
 set output '{picture}'
-set title "{FLEET} registrations started within {first_wave:.2f} s, controller admitting {ADMIT_PER_SECOND}/s"
+set title "{FLEET} registrations started within {first_wave:.2f} s, \\
+controller admitting {ADMIT_PER_SECOND}/s"
 set xrange [0:{max(end, 1.5 * floor) + 1:.0f}]
 set key outside top center horizontal
 set arrow from {floor:g}, graph 0 to {floor:g}, graph 1 nohead dt 2 lc rgb 'black'
@@ -212,7 +215,8 @@ set y2tics
 set ytics nomirror
 set style fill solid 0.6 noborder
 set boxwidth {BIN} absolute
-plot '{data}' using ($1+{BIN / 2}):2 with boxes lc rgb '#d95f02' title 'attempts (instance requests)', \\
+plot '{data}' using ($1+{BIN / 2}):2 with boxes lc rgb '#d95f02' \\
+       title 'attempts (instance requests)', \\
      '' using ($1+{BIN / 2}):3 with boxes lc rgb '#1b9e77' title 'admissions', \\
      '' using ($1+{BIN}):4 axes x1y2 with lines lw 2 lc rgb '#7570b3' title 'registrations done'
 """

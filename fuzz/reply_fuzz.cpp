@@ -26,7 +26,7 @@
 #include <string_view>
 
 #include "http/reply_reader.h"
-#include "http/test_helpers.h"
+#include "http/test_fakes.h"
 
 namespace {
 

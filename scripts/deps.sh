@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages (and PowerShell) that a make target needs, when they are missing.
 # As root it installs them; otherwise it prints the exact command to run and fails.
-# Usage: scripts/deps.sh GROUP...   groups: build test field shells fuzz windows bench arm64 release
+# Usage: scripts/deps.sh GROUP...   groups: build test field shells fuzz windows bench arm64 release repo
 set -euo pipefail
 
 declare -A groups=(
@@ -22,6 +22,9 @@ declare -A groups=(
   # Windows installer written and read (wixl, msitools) at the release time (faketime).
   [release]="mandoc lintian dpkg-dev fakeroot man-db groff-base gzip xz-utils tar zip unzip
              rpm rpmlint wixl msitools faketime"
+  # make repo's tools (signing, indices, RPM metadata), and apt and dnf, which the tests install
+  # from the repositories with.
+  [repo]="gnupg apt-utils rpm createrepo-c dnf apt"
 )
 
 # Whether a package is installed for the architecture asked (name:arch), or else for this machine's

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Layout, FlagListingTable, ::testing::ValuesIn(std::vect
                 "      --ip ip               i (default 10.0.0.1)\n"
                 "      --n count[=2]         c (default 3)\n"
                 "      --name string[=\"z\"]   n (default \"a\\\"b\")\n"}}),
-    [](const ::testing::TestParamInfo<ListingCase>& info) { return testsupport::nameOfSentence(info.param.what); });
+    [](const ::testing::TestParamInfo<ListingCase>& test) { return testsupport::nameOfSentence(test.param.what); });
 
 TEST(Help, UsageBlockOfRunnableCommandWithHelpFlag) {
   testing::TestTree tree;

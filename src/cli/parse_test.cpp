@@ -12,11 +12,12 @@ namespace {
 struct ParseCase {
   std::vector<std::string> words;
   std::string error;  // empty: success
-  std::string hostname;
-  std::string controller;  // text form
-  std::int64_t copies;
-  std::vector<std::string> positional;
-  std::vector<std::string> changed;  // long names with the changed mark
+  // What a successful parse gives (a failing case leaves them out).
+  std::string hostname = {};
+  std::string controller = {};  // text form
+  std::int64_t copies = 0;
+  std::vector<std::string> positional = {};
+  std::vector<std::string> changed = {};  // long names with the changed mark
 };
 
 void PrintTo(const ParseCase& c, std::ostream* os) {
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Grammar, ParseTable, ::testing::ValuesIn(std::vector<Pa
               "invalid argument \"fe80::1%eth0\" for \"-C, --controller\" flag: failed to parse IP: \"fe80::1%eth0\""},
     ParseCase{{"-C", " 10.0.0.300 "},
               "invalid argument \" 10.0.0.300 \" for \"-C, --controller\" flag: failed to parse IP: \" 10.0.0.300 \""}}),
-    [](const ::testing::TestParamInfo<ParseCase>& info) { return testsupport::nameOfWords(info.param.words); });
+    [](const ::testing::TestParamInfo<ParseCase>& test) { return testsupport::nameOfWords(test.param.words); });
 
 TEST(Parse, HelpFlagTakesTruthValues) {
   testing::TestTree tree;

@@ -12,7 +12,7 @@ struct ResolveCase {
   std::vector<std::string> words;
   std::string chosen;  // command path
   std::vector<std::string> remaining;
-  std::string error;
+  std::string error = {};  // empty: the words resolve
 };
 
 void PrintTo(const ResolveCase& c, std::ostream* os) {
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Walk, ResolveTable, ::testing::ValuesIn(std::vector<Res
                 "unknown command \"c\" for \"hov\"\n\nDid you mean this?\n\tcompletion\n"},
     ResolveCase{{"i\"x"}, "hov", {"i\"x"}, "unknown command \"i\\\"x\" for \"hov\""},
     ResolveCase{{"register"}, "hov", {"register"}, "unknown command \"register\" for \"hov\""}}),
-    [](const ::testing::TestParamInfo<ResolveCase>& info) { return testsupport::nameOfWords(info.param.words); });
+    [](const ::testing::TestParamInfo<ResolveCase>& test) { return testsupport::nameOfWords(test.param.words); });
 
 TEST(Resolve, RecordsCalledAsWordsAndMatchesAliases) {
   testing::TestTree tree;

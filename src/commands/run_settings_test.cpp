@@ -5,7 +5,7 @@
 #include <map>
 
 #include "hov_version.h"
-#include "http/test_helpers.h"
+#include "http/test_fakes.h"
 
 namespace commands {
 namespace {

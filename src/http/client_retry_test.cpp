@@ -2,21 +2,25 @@
 // own: the waits are recorded, never slept.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "dead_ports.h"
+#include "fake_controller.h"
 #include "http/client.h"
-#include "http/test_helpers.h"
-#include "http/test_server.h"
+#include "http/test_fakes.h"
 
 namespace http {
 namespace {
 
 using namespace std::chrono;
 using namespace std::chrono_literals;
-using testing::Answer;
+using testsupport::FakeController;
+using testsupport::Peer;
 using testsupport::RefusingPort;
+using testsupport::Request;
+using testsupport::Script;
 using testsupport::SilentListener;
-using testing::SeenRequest;
-using testing::TestServer;
+using testsupport::Step;
 
 constexpr std::string_view kForm = "application/x-www-form-urlencoded";
 const system_clock::time_point kWallNow = sys_days(year(2026) / December / 16) + 12h;
@@ -57,7 +61,7 @@ std::string url(int port, std::string_view path = "/instance/?hostname=web1") {
   return "http://127.0.0.1:" + std::to_string(port) + std::string(path);
 }
 
-Answer status(int code, std::string_view extra = "", std::string body = "busy") {
+Step status(int code, std::string_view extra = "", std::string body = "busy") {
   return {"HTTP/1.1 " + std::to_string(code) + " X\r\n" + std::string(extra) +
           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body};
 }
@@ -65,7 +69,7 @@ Answer status(int code, std::string_view extra = "", std::string body = "busy") 
 TEST(ClientRetry, BusyRepliesAreAskedAgainAfterTheirRetryAfterPlusJitter) {
   const struct {
     const char* name;
-    std::vector<Answer> answers;
+    Script answers;
     std::vector<nanoseconds> waits;
   } cases[] = {
       {"503 without Retry-After", {status(503), status(503), status(200, "", "ok")}, {500ms, 1s}},
@@ -78,8 +82,8 @@ TEST(ClientRetry, BusyRepliesAreAskedAgainAfterTheirRetryAfterPlusJitter) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TestServer server([&](const SeenRequest&, int index) { return c.answers.at(index); });
-    ASSERT_TRUE(server.ok());
+    FakeController server("127.0.0.1", 0, c.answers);
+    ASSERT_EQ(server.error(), "");
     FakeTime time;
     Client client(retrying(time, 60s));
     const PostResult result = client.post(url(server.port()), kForm, std::nullopt);
@@ -87,14 +91,14 @@ TEST(ClientRetry, BusyRepliesAreAskedAgainAfterTheirRetryAfterPlusJitter) {
     EXPECT_EQ(result.reply->status, 200);
     EXPECT_EQ(result.reply->body, "ok");
     EXPECT_EQ(time.waits, c.waits);
-    EXPECT_EQ(server.requests().size(), c.answers.size());
+    EXPECT_EQ(server.finish().size(), c.answers.size());
   }
 }
 
 TEST(ClientRetry, WhatTheServerMayHaveActedOnIsNeverAskedAgain) {
   const struct {
     const char* name;
-    Answer answer;
+    Step answer;
     bool replied;
   } cases[] = {
       {"500", status(500, "Retry-After: 1\r\n"), true},
@@ -105,14 +109,14 @@ TEST(ClientRetry, WhatTheServerMayHaveActedOnIsNeverAskedAgain) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TestServer server([&](const SeenRequest&, int) { return c.answer; });
-    ASSERT_TRUE(server.ok());
+    FakeController server("127.0.0.1", 0, Script{c.answer});
+    ASSERT_EQ(server.error(), "");
     FakeTime time;
     Client client(retrying(time, 60s));
     const PostResult result = client.post(url(server.port()), kForm, std::nullopt);
     EXPECT_EQ(result.reply.has_value(), c.replied) << result.error;
     EXPECT_TRUE(time.waits.empty());
-    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.finish().size(), 1u);
   }
 }
 
@@ -132,8 +136,8 @@ TEST(ClientRetry, WhenTheBudgetRunsOutTheLastFailureIsReportedAsWithoutRetries) 
   EXPECT_EQ(time.waits, (std::vector<nanoseconds>{500ms, 1s, 2s, 4s}));
 
   // A Retry-After beyond the budget: the 503 itself is the reply.
-  TestServer server([](const SeenRequest&, int) { return status(503, "Retry-After: 120\r\n"); });
-  ASSERT_TRUE(server.ok());
+  FakeController server("127.0.0.1", 0, Script{status(503, "Retry-After: 120\r\n")});
+  ASSERT_EQ(server.error(), "");
   FakeTime busy;
   Client client(retrying(busy, 60s));
   const PostResult result = client.post(url(server.port()), kForm, std::nullopt);
@@ -141,21 +145,25 @@ TEST(ClientRetry, WhenTheBudgetRunsOutTheLastFailureIsReportedAsWithoutRetries) 
   EXPECT_EQ(result.reply->status, 503);
   EXPECT_EQ(result.reply->body, "busy");
   EXPECT_TRUE(busy.waits.empty());
-  EXPECT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.finish().size(), 1u);
 }
 
 TEST(ClientRetry, OnlyTheFailedRequestIsMadeAgain) {
   // The instance exchange succeeds; the policy exchange is redirected, and the follow-up is
   // refused once for load: the follow-up alone is asked again.
-  int busy = 1;
-  TestServer server([&](const SeenRequest& request, int) {
+  std::atomic<int> busy = 1;
+  const auto answer = [&](const Request& request) {
     if (request.bytes.starts_with("POST /instance/")) return status(200, "", "instance");
     if (request.bytes.starts_with("POST /policy/"))
-      return Answer{"HTTP/1.1 307 X\r\nLocation: /v2/policy/\r\nContent-Length: 0\r\n\r\n"};
+      return Step{"HTTP/1.1 307 X\r\nLocation: /v2/policy/\r\nContent-Length: 0\r\n\r\n"};
     if (busy-- > 0) return status(503, "Retry-After: 1\r\n");
     return status(200, "", "policy");
+  };
+  FakeController server("127.0.0.1", 0, [&](Peer& peer) {
+    while (const std::optional<Request> request = peer.readRequest())
+      if (!peer.send(answer(*request).reply)) return;
   });
-  ASSERT_TRUE(server.ok());
+  ASSERT_EQ(server.error(), "");
   FakeTime time;
   Client client(retrying(time, 60s));
   ASSERT_TRUE(client.post(url(server.port()), kForm, std::nullopt).reply);
@@ -163,7 +171,7 @@ TEST(ClientRetry, OnlyTheFailedRequestIsMadeAgain) {
   ASSERT_TRUE(policy.reply) << policy.error;
   EXPECT_EQ(policy.reply->body, "policy");
   std::vector<std::string> lines;
-  for (const SeenRequest& seen : server.requests())
+  for (const Request& seen : server.finish())
     lines.push_back(seen.bytes.substr(0, seen.bytes.find('\r')));
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "POST /instance/?hostname=web1 HTTP/1.1",
@@ -175,13 +183,13 @@ TEST(ClientRetry, OnlyTheFailedRequestIsMadeAgain) {
 }
 
 TEST(ClientRetry, WithoutABudgetNothingIsMadeAgain) {
-  TestServer server([](const SeenRequest&, int) { return status(503, "Retry-After: 0\r\n"); });
-  ASSERT_TRUE(server.ok());
+  FakeController server("127.0.0.1", 0, Script{status(503, "Retry-After: 0\r\n")});
+  ASSERT_EQ(server.error(), "");
   Client client(plain());
   const PostResult result = client.post(url(server.port()), kForm, std::nullopt);
   ASSERT_TRUE(result.reply);
   EXPECT_EQ(result.reply->status, 503);
-  EXPECT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.finish().size(), 1u);
 }
 
 TEST(ClientRunLimit, ASilentServerEndsTheExchangeAtTheLimit) {

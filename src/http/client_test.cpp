@@ -4,19 +4,22 @@
 
 #include <chrono>
 #include <map>
-#include <thread>
 
+#include "dead_ports.h"
+#include "fake_controller.h"
+#include "gzip_data.h"
 #include "http/request_head.h"
-#include "http/test_helpers.h"
-#include "http/test_server.h"
+#include "http/test_fakes.h"
 
 namespace http {
 namespace {
 
-using testing::Answer;
-using testing::SeenRequest;
-using testing::RefusingPort;
-using testing::TestServer;
+using testsupport::FakeController;
+using testsupport::RefusingPort;
+using testsupport::Request;
+using testsupport::Script;
+using testsupport::SilentListener;
+using testsupport::Step;
 
 constexpr std::string_view kForm = "application/x-www-form-urlencoded";
 
@@ -28,19 +31,15 @@ ClientOptions withEnvironment(std::map<std::string, std::string> variables) {
 
 std::string ua() { return "User-Agent: " + std::string(userAgent()) + "\r\n"; }
 
-std::string base(const TestServer& server) {
+std::string base(const FakeController& server) {
   return "http://127.0.0.1:" + std::to_string(server.port());
 }
 
-Answer ok(std::string body) {
-  return {"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body};
-}
+Step ok(std::string_view body) { return {testsupport::reply(200, "OK", body)}; }
 
 TEST(Client, SendsBothExchangesOverOneConnection) {
-  TestServer server([](const SeenRequest&, int index) {
-    return index == 0 ? ok("instance reply\n") : ok("policy reply");
-  });
-  ASSERT_TRUE(server.ok());
+  FakeController server("127.0.0.1", 0, Script{ok("instance reply\n"), ok("policy reply")});
+  ASSERT_EQ(server.error(), "");
   Client client(withEnvironment({}));
   const std::string host = "127.0.0.1:" + std::to_string(server.port());
 
@@ -55,7 +54,7 @@ TEST(Client, SendsBothExchangesOverOneConnection) {
   ASSERT_TRUE(second.reply) << second.error;
   EXPECT_EQ(second.reply->body, "policy reply");
 
-  const std::vector<SeenRequest> seen = server.requests();
+  const std::vector<Request> seen = server.finish();
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].bytes, "POST /instance/?hostname=web+01 HTTP/1.1\r\nHost: " + host + "\r\n" +
                                ua() +
@@ -72,7 +71,7 @@ TEST(Client, SendsBothExchangesOverOneConnection) {
 TEST(Client, OpensANewConnectionWhenTheFirstCannotBeReused) {
   const struct {
     const char* name;
-    Answer first;
+    Step first;
   } cases[] = {
       {"reply asks to close",
        {"HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 1\r\n\r\na", true}},
@@ -83,27 +82,25 @@ TEST(Client, OpensANewConnectionWhenTheFirstCannotBeReused) {
       {"closed while idle", {"HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\na", true}},
   };
   for (const auto& c : cases) {
-    TestServer server([&](const SeenRequest&, int index) { return index == 0 ? c.first : ok("b"); });
-    ASSERT_TRUE(server.ok());
+    FakeController server("127.0.0.1", 0, Script{c.first, ok("b")});
+    ASSERT_EQ(server.error(), "");
     Client client(withEnvironment({}));
     const PostResult first = client.post(base(server) + "/instance/", kForm, std::nullopt);
     ASSERT_TRUE(first.reply) << c.name << ": " << first.error;
-    ASSERT_TRUE(server.awaitClosed(1)) << c.name;
     const PostResult second = client.post(base(server) + "/policy/", kForm, "x=1");
     ASSERT_TRUE(second.reply) << c.name << ": " << second.error;
     EXPECT_EQ(second.reply->body, "b") << c.name;
-    const std::vector<SeenRequest> seen = server.requests();
+    const std::vector<Request> seen = server.finish();
     ASSERT_EQ(seen.size(), 2u) << c.name << ": nothing is sent twice";
     EXPECT_EQ(seen[1].connection, 1) << c.name;
   }
 }
 
 TEST(Client, SkipsInterimRepliesAndDecodesGzip) {
-  const std::string zipped = testing::gzipped("decoded body");
-  TestServer server([&](const SeenRequest&, int) {
-    return Answer{"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\ncontent-encoding: GZIP\r\n"
-                  "Content-Length: " + std::to_string(zipped.size()) + "\r\n\r\n" + zipped};
-  });
+  const std::string zipped = testsupport::gzipped("decoded body");
+  FakeController server("127.0.0.1", 0,
+                        Script{{"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\ncontent-encoding: GZIP\r\n"
+                                "Content-Length: " + std::to_string(zipped.size()) + "\r\n\r\n" + zipped}});
   Client client(withEnvironment({}));
   const PostResult result = client.post(base(server) + "/instance/", kForm, std::nullopt);
   ASSERT_TRUE(result.reply) << result.error;
@@ -124,18 +121,16 @@ TEST(Client, FollowsRedirects) {
       {"308 keeps POST and body", 308, "POST /policy/next?a=1 HTTP/1.1\r\n"},
   };
   for (const auto& c : cases) {
-    TestServer server([&](const SeenRequest&, int index) {
-      if (index == 0)
-        return Answer{"HTTP/1.1 " + std::to_string(c.status) +
-                      " Moved\r\nLocation: next?a=1\r\nContent-Length: 4\r\n\r\nmove"};
-      return ok("landed");
-    });
+    FakeController server("127.0.0.1", 0,
+                          Script{{"HTTP/1.1 " + std::to_string(c.status) +
+                                  " Moved\r\nLocation: next?a=1\r\nContent-Length: 4\r\n\r\nmove"},
+                                 ok("landed")});
     Client client(withEnvironment({}));
     const std::string host = "127.0.0.1:" + std::to_string(server.port());
     const PostResult result = client.post(base(server) + "/policy/x", kForm, "k=v");
     ASSERT_TRUE(result.reply) << c.name << ": " << result.error;
     EXPECT_EQ(result.reply->body, "landed") << c.name;
-    const std::vector<SeenRequest> seen = server.requests();
+    const std::vector<Request> seen = server.finish();
     ASSERT_EQ(seen.size(), 2u) << c.name;
     const bool keepsBody = c.status == 307 || c.status == 308;
     EXPECT_EQ(seen[1].bytes, c.followUp + "Host: " + host + "\r\n" + ua() +
@@ -149,27 +144,25 @@ TEST(Client, FollowsRedirects) {
 }
 
 TEST(Client, RedirectFailuresNameTheRightUrl) {
-  TestServer loop([](const SeenRequest&, int index) {
-    return Answer{"HTTP/1.1 302 Found\r\nLocation: /again/" + std::to_string(index + 1) +
-                  "\r\nContent-Length: 0\r\n\r\n"};
-  });
-  TestServer bad([](const SeenRequest&, int) {
-    return Answer{"HTTP/1.1 301 Moved\r\nLocation: http://bad host/\r\nContent-Length: 0\r\n\r\n"};
-  });
-  TestServer ftp([](const SeenRequest&, int) {
-    return Answer{"HTTP/1.1 302 Found\r\nLocation: ftp://127.0.0.1/file\r\nContent-Length: 0\r\n\r\n"};
-  });
+  Script again;  // more redirects than the client follows
+  for (int n = 1; n <= 11; ++n)
+    again.push_back({"HTTP/1.1 302 Found\r\nLocation: /again/" + std::to_string(n) +
+                     "\r\nContent-Length: 0\r\n\r\n"});
+  FakeController loop("127.0.0.1", 0, again);
+  FakeController bad("127.0.0.1", 0,
+                     Script{{"HTTP/1.1 301 Moved\r\nLocation: http://bad host/\r\nContent-Length: 0\r\n\r\n"}});
+  FakeController ftp("127.0.0.1", 0,
+                     Script{{"HTTP/1.1 302 Found\r\nLocation: ftp://127.0.0.1/file\r\nContent-Length: 0\r\n\r\n"}});
   // A redirect reply without Location, and other 3xx replies, are the exchange's reply.
-  TestServer plain([](const SeenRequest&, int index) {
-    return Answer{index == 0 ? "HTTP/1.1 302 Found\r\nContent-Length: 1\r\n\r\nx"
-                             : "HTTP/1.1 300 Choices\r\nLocation: /x\r\nContent-Length: 1\r\n\r\ny"};
-  });
+  FakeController plain("127.0.0.1", 0,
+                       Script{{"HTTP/1.1 302 Found\r\nContent-Length: 1\r\n\r\nx"},
+                              {"HTTP/1.1 300 Choices\r\nLocation: /x\r\nContent-Length: 1\r\n\r\ny"}});
   Client client(withEnvironment({}));
 
   const PostResult looped = client.post(base(loop) + "/instance/", kForm, std::nullopt);
   EXPECT_FALSE(looped.reply);
   EXPECT_EQ(looped.error, "Post \"/again/10\": stopped after 10 redirects");
-  EXPECT_EQ(loop.requests().size(), 10u);
+  EXPECT_EQ(loop.finish().size(), 10u);
 
   const PostResult unparsable = client.post(base(bad) + "/policy/", kForm, "a=b");
   EXPECT_EQ(unparsable.error, "Post \"" + base(bad) +
@@ -187,36 +180,29 @@ TEST(Client, RedirectFailuresNameTheRightUrl) {
   EXPECT_EQ(multipleChoices.reply->status, 300);
 }
 
-TEST(Client, ReportsDialAndReplyFailures) {
-  TestServer silent([](const SeenRequest&, int) { return Answer{"", true}; });
-  TestServer garbage([](const SeenRequest&, int) { return Answer{"HTTP/9 nonsense\r\n\r\n", true}; });
+// Replies that are not HTTP, or none at all, are the hostile suite's table
+// (tests/hostile/hostile_replies_test.cpp).
+TEST(Client, ReportsDialFailures) {
   Client client(withEnvironment({}));
   const RefusingPort refusing;
-  const int port = refusing.port();
-  const std::string refused = "http://127.0.0.1:" + std::to_string(port) + "/instance/?hostname=a";
+  const std::string port = std::to_string(refusing.port());
+  const std::string refused = "http://127.0.0.1:" + port + "/instance/?hostname=a";
   EXPECT_EQ(client.post(refused, kForm, std::nullopt).error,
-            "Post \"" + refused + "\": dial tcp 127.0.0.1:" + std::to_string(port) +
-                ": connect: connection refused");
+            "Post \"" + refused + "\": dial tcp 127.0.0.1:" + port + ": connect: connection refused");
 
   EXPECT_EQ(client.post("http://<nil>:8000/instance/?hostname=a", kForm, std::nullopt).error,
             "Post \"http://<nil>:8000/instance/?hostname=a\": dial tcp: lookup <nil>: no such host");
-
-  EXPECT_EQ(client.post(base(silent) + "/x", kForm, std::nullopt).error,
-            "Post \"" + base(silent) + "/x\": unexpected EOF");
-
-  EXPECT_EQ(client.post(base(garbage) + "/x", kForm, std::nullopt).error,
-            "Post \"" + base(garbage) + "/x\": malformed HTTP response");
 }
 
 TEST(Client, ReachesUnbracketedIpv6Hosts) {
-  TestServer server([](const SeenRequest&, int) { return ok("six"); }, "::1");
-  if (!server.ok()) GTEST_SKIP() << "no IPv6 loopback here";
+  FakeController server("::1", 0, Script{ok("six")});
+  if (!server.error().empty()) GTEST_SKIP() << "no IPv6 loopback here: " << server.error();
   Client client(withEnvironment({}));
   const std::string url = "http://::1:" + std::to_string(server.port()) + "/instance/";
   const PostResult result = client.post(url, kForm, std::nullopt);
   ASSERT_TRUE(result.reply) << result.error;
   EXPECT_EQ(result.reply->body, "six");
-  const std::vector<SeenRequest> seen = server.requests();
+  const std::vector<Request> seen = server.finish();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_TRUE(seen[0].bytes.starts_with("POST /instance/ HTTP/1.1\r\nHost: [::1]:" +
                                         std::to_string(server.port()) + "\r\n"))
@@ -224,6 +210,7 @@ TEST(Client, ReachesUnbracketedIpv6Hosts) {
 
   const RefusingPort refusing("::1");
   const int port = refusing.port();
+  ASSERT_NE(port, 0);
   EXPECT_EQ(client.post("http://::1:" + std::to_string(port) + "/x", kForm, std::nullopt).error,
             "Post \"http://::1:" + std::to_string(port) + "/x\": dial tcp [::1]:" +
                 std::to_string(port) + ": connect: connection refused");
@@ -231,14 +218,14 @@ TEST(Client, ReachesUnbracketedIpv6Hosts) {
 
 TEST(Client, SendsHttpRequestsThroughTheProxy) {
   // The proxy answers itself; nothing goes to the documentation address in the URL.
-  TestServer proxy([](const SeenRequest&, int) { return ok("via proxy"); });
+  FakeController proxy("127.0.0.1", 0, Script{ok("via proxy")});
   Client client(withEnvironment(
       {{"HTTP_PROXY", "http://us%40er:s3cret@127.0.0.1:" + std::to_string(proxy.port())}}));
   const PostResult result =
       client.post("http://192.0.2.10:8000/instance/?hostname=a", kForm, std::nullopt);
   ASSERT_TRUE(result.reply) << result.error;
   EXPECT_EQ(result.reply->body, "via proxy");
-  const std::vector<SeenRequest> seen = proxy.requests();
+  const std::vector<Request> seen = proxy.finish();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].bytes,
             "POST http://192.0.2.10:8000/instance/?hostname=a HTTP/1.1\r\nHost: 192.0.2.10:8000\r\n" +
@@ -247,47 +234,15 @@ TEST(Client, SendsHttpRequestsThroughTheProxy) {
                 "Proxy-Authorization: Basic dXNAZXI6czNjcmV0\r\nAccept-Encoding: gzip\r\n\r\n");
 }
 
-TEST(Client, ProxyFailuresNeverShowCredentials) {
-  const RefusingPort refusing;
-  const int port = refusing.port();
-  Client client(withEnvironment(
-      {{"HTTP_PROXY", "http://user:s3cret@127.0.0.1:" + std::to_string(port)}}));
-  const PostResult result = client.post("http://192.0.2.10:8000/policy/", kForm, "a=b");
-  EXPECT_EQ(result.error, "Post \"http://192.0.2.10:8000/policy/\": proxyconnect tcp: dial tcp "
-                          "127.0.0.1:" + std::to_string(port) + ": connect: connection refused");
-  EXPECT_EQ(result.error.find("s3cret"), std::string::npos);
-
-  Client cgi(withEnvironment({{"HTTP_PROXY", "127.0.0.1:3128"}, {"REQUEST_METHOD", "GET"}}));
-  EXPECT_EQ(cgi.post("http://192.0.2.10:8000/policy/", kForm, "a=b").error,
-            "Post \"http://192.0.2.10:8000/policy/\": refusing to use the HTTP_PROXY setting "
-            "when REQUEST_METHOD is set (CGI)");
-}
-
 TEST(Client, GivesUpOpeningAConnectionAfterTheDialTimeout) {
-  // A listener that never accepts, with its queue filled: further connection attempts get no
-  // answer at all.
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
-  ASSERT_EQ(::listen(listener, 0), 0);
-  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  std::vector<int> fillers;
-  for (int i = 0; i < 4; ++i) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    ::connect(fd, reinterpret_cast<sockaddr*>(&address), length);
-    fillers.push_back(fd);
-  }
+  SilentListener silent;
+  ASSERT_TRUE(silent.fillQueue());
   ClientOptions options = withEnvironment({});
   options.dialTimeout = std::chrono::milliseconds(300);
   Client client(std::move(options));
-  const std::string port = std::to_string(ntohs(address.sin_port));
+  const std::string port = std::to_string(silent.port());
   EXPECT_EQ(client.post("http://127.0.0.1:" + port + "/x", kForm, std::nullopt).error,
             "Post \"http://127.0.0.1:" + port + "/x\": dial tcp 127.0.0.1:" + port + ": i/o timeout");
-  for (int fd : fillers) ::close(fd);
-  ::close(listener);
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "http/test_helpers.h"
+#include "gzip_data.h"
 
 namespace http {
 namespace {
 
-using testing::gzipped;
+using testsupport::gzipped;
 
 std::string longText() {
   std::string text;

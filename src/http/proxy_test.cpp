@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "http/test_helpers.h"
+#include "http/test_fakes.h"
 
 namespace http {
 namespace {

@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "http/test_helpers.h"
+#include "gzip_data.h"
+#include "http/test_fakes.h"
 
 namespace http {
 namespace {
 
-using testing::gzipped;
 using testing::ScriptedTransport;
+using testsupport::gzipped;
 
 // The reply split into pieces of every size from 1 to 9 bytes, and whole.
 std::vector<std::deque<std::string>> splittings(const std::string& bytes) {

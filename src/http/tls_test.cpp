@@ -1,30 +1,29 @@
 // The client over TLS: redirects to https, certificate checks and tunnels through a proxy,
 // against a TLS server on loopback with a certificate made for the test.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <condition_variable>
 #include <map>
 #include <mutex>
 
+#include "dead_ports.h"
+#include "fake_controller.h"
 #include "http/client.h"
 #include "http/request_head.h"
-#include "http/test_helpers.h"
-#include "http/test_server.h"
+#include "http/test_fakes.h"
 #include "test_certificate.h"
 #include "tls_server.h"
 
 namespace http {
 namespace {
 
-using testing::Answer;
-using testing::SeenRequest;
-using testing::TestServer;
-
+using testsupport::FakeController;
+using testsupport::Request;
+using testsupport::Script;
+using testsupport::SilentListener;
 using testsupport::TestCertificate;
 using testsupport::TlsServer;
 
@@ -35,26 +34,35 @@ ClientOptions options(const std::string& trusted, std::map<std::string, std::str
   return result;
 }
 
-Answer redirectTo(const std::string& location) {
-  return {"HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n"};
-}
+// A server on 127.0.0.1 that sends every request to `location`.
+class Redirector {
+ public:
+  explicit Redirector(const std::string& location)
+      : server_("127.0.0.1", 0, [location](testsupport::Peer& peer) {
+          while (peer.readRequest())
+            if (!peer.send(testsupport::reply(302, "Found", "", {"Location: " + location}))) return;
+        }) {}
+  /// The URL of its instance path.
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(server_.port()) + "/instance/"; }
+
+ private:
+  FakeController server_;
+};
 
 constexpr std::string_view kForm = "application/x-www-form-urlencoded";
 
 TEST(ClientTls, FollowsARedirectToHttpsAndBackWithoutReferer) {
   const TestCertificate credentials = TestCertificate::selfSigned("IP:127.0.0.1");
-  TestServer plain([](const SeenRequest&, int) {
-    return Answer{"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\ndone"};
-  });
+  FakeController plain("127.0.0.1", 0, Script{{testsupport::reply(200, "OK", "done")}});
   const std::string plainBase = "http://127.0.0.1:" + std::to_string(plain.port());
   TlsServer secure(credentials, [&](const std::string&) {
     return "HTTP/1.1 303 See Other\r\nLocation: " + plainBase + "/back\r\nContent-Length: 0\r\n\r\n";
   });
   const std::string secureUrl = "https://127.0.0.1:" + std::to_string(secure.port()) + "/secure";
-  TestServer start([&](const SeenRequest&, int) { return redirectTo(secureUrl); });
+  Redirector start(secureUrl);
 
   Client client(options(credentials.pem()));
-  const std::string startUrl = "http://127.0.0.1:" + std::to_string(start.port()) + "/instance/";
+  const std::string startUrl = start.url();
   const PostResult result = client.post(startUrl, kForm, std::nullopt);
   ASSERT_TRUE(result.reply) << result.error;
   EXPECT_EQ(result.reply->body, "done");
@@ -66,7 +74,7 @@ TEST(ClientTls, FollowsARedirectToHttpsAndBackWithoutReferer) {
       << secureSeen[0];
   EXPECT_NE(secureSeen[0].find("\r\nReferer: " + startUrl + "\r\n"), std::string::npos)
       << secureSeen[0];
-  const std::vector<SeenRequest> plainSeen = plain.requests();
+  const std::vector<Request> plainSeen = plain.finish();
   ASSERT_EQ(plainSeen.size(), 1u);
   EXPECT_TRUE(plainSeen[0].bytes.starts_with("GET /back HTTP/1.1\r\n")) << plainSeen[0].bytes;
   EXPECT_EQ(plainSeen[0].bytes.find("Referer"), std::string::npos) << "https page not handed on";
@@ -89,10 +97,9 @@ TEST(ClientTls, RefusesCertificatesThatAreNotTrustedOrNameAnotherHost) {
   for (const auto& c : cases) {
     TlsServer secure(c.served, [](const std::string&) { return std::string(); });
     const std::string secureUrl = "https://127.0.0.1:" + std::to_string(secure.port()) + "/s";
-    TestServer start([&](const SeenRequest&, int) { return redirectTo(secureUrl); });
+    Redirector start(secureUrl);
     Client client(options(c.trust));
-    const PostResult result = client.post(
-        "http://127.0.0.1:" + std::to_string(start.port()) + "/instance/", kForm, std::nullopt);
+    const PostResult result = client.post(start.url(), kForm, std::nullopt);
     EXPECT_EQ(result.error, "Post \"" + secureUrl + "\": " + c.cause) << c.name;
     EXPECT_TRUE(secure.seen().empty()) << c.name;
   }
@@ -150,10 +157,9 @@ TEST(ClientTls, TrustsTheRootsThatTheEnvironmentNames) {
       return std::string("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
     });
     const std::string secureUrl = "https://127.0.0.1:" + std::to_string(secure.port()) + "/s";
-    TestServer start([&](const SeenRequest&, int) { return redirectTo(secureUrl); });
+    Redirector start(secureUrl);
     Client client(options("", {{"SSL_CERT_FILE", c.file}, {"SSL_CERT_DIR", c.dir}}));
-    const PostResult result = client.post(
-        "http://127.0.0.1:" + std::to_string(start.port()) + "/instance/", kForm, std::nullopt);
+    const PostResult result = client.post(start.url(), kForm, std::nullopt);
     if (c.cause.empty()) {
       ASSERT_TRUE(result.reply) << c.name << ": " << result.error;
       EXPECT_EQ(result.reply->body, "ok") << c.name;
@@ -170,11 +176,10 @@ TEST(ClientTls, TunnelsHttpsThroughTheProxyWithCredentialsOnConnect) {
       credentials,
       [](const std::string&) { return std::string("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"); },
       /*tunnel=*/true);
-  TestServer start([&](const SeenRequest&, int) { return redirectTo("https://secure.example/x"); });
+  Redirector start("https://secure.example/x");
   Client client(options(credentials.pem(),
                         {{"HTTPS_PROXY", "http://user:pw@127.0.0.1:" + std::to_string(proxy.port())}}));
-  const PostResult result = client.post(
-      "http://127.0.0.1:" + std::to_string(start.port()) + "/instance/", kForm, std::nullopt);
+  const PostResult result = client.post(start.url(), kForm, std::nullopt);
   ASSERT_TRUE(result.reply) << result.error;
   EXPECT_EQ(result.reply->body, "ok");
   const std::vector<std::string> seen = proxy.seen();
@@ -186,38 +191,15 @@ TEST(ClientTls, TunnelsHttpsThroughTheProxyWithCredentialsOnConnect) {
   EXPECT_EQ(seen[1].find("Proxy-Authorization"), std::string::npos) << seen[1];
 }
 
-// A loopback listener that never accepts: connections complete in its queue and are never
-// answered.
-class SilentListener {
- public:
-  SilentListener() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length);
-    ::listen(fd_, 4);
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-  }
-  ~SilentListener() { ::close(fd_); }
-  int port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
-
 TEST(ClientTls, AServerThatNeverAnswersTheHandshakeTimesOut) {
   SilentListener silent;
+  ASSERT_NE(silent.port(), 0);
   const std::string secureUrl = "https://127.0.0.1:" + std::to_string(silent.port()) + "/s";
-  TestServer start([&](const SeenRequest&, int) { return redirectTo(secureUrl); });
+  Redirector start(secureUrl);
   ClientOptions settings = options("");
   settings.tlsHandshakeTimeout = std::chrono::milliseconds(300);
   Client client(settings);
-  const PostResult result = client.post(
-      "http://127.0.0.1:" + std::to_string(start.port()) + "/instance/", kForm, std::nullopt);
+  const PostResult result = client.post(start.url(), kForm, std::nullopt);
   EXPECT_EQ(result.error, "Post \"" + secureUrl + "\": TLS handshake timeout");
 }
 
@@ -235,13 +217,12 @@ TEST(ClientTls, TheRunLimitEndsAReplyThatNeverComes) {
     return std::string();
   });
   const std::string secureUrl = "https://127.0.0.1:" + std::to_string(secure.port()) + "/s";
-  TestServer start([&](const SeenRequest&, int) { return redirectTo(secureUrl); });
+  Redirector start(secureUrl);
   ClientOptions settings = options(credentials.pem());
   settings.runLimit = RunLimit{std::chrono::steady_clock::now() + std::chrono::seconds(2),
                                "HOV_MAX_TIME (2s)"};
   Client client(settings);
-  const PostResult result = client.post(
-      "http://127.0.0.1:" + std::to_string(start.port()) + "/instance/", kForm, std::nullopt);
+  const PostResult result = client.post(start.url(), kForm, std::nullopt);
   bool requestArrived;
   {
     std::lock_guard lock(mutex);

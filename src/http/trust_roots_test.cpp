@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 
-#include "http/test_helpers.h"
+#include "http/test_fakes.h"
 
 namespace http {
 namespace {

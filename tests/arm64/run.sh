@@ -9,8 +9,6 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=tests/support/ctest_selection.sh
-source "$here/../support/ctest_selection.sh"
 host_build=$(realpath "$1")
 arm_build=$(realpath "$2")
 jobs=${JOBS:-$(nproc)}
@@ -29,24 +27,17 @@ echo "== arm64: hardening of the program"
 bash "$here/../hostile/check_hardening.sh" "$arm_build/hov" \
   "$arm_build/src/cli/libhov_cli.a" "$arm_build/src/http/libhov_http.a" || status=1
 
-# The tables where the arm64 program must behave exactly as the host's: the front end's golden
-# texts, the completion requests, and registration against the fake and the hostile controllers
-# and with failing standard streams, inside the tests' own network namespaces as on the host
-# (QEMU passes the program's system calls through).
+# The tables where the arm64 program must behave exactly as the host's, as their suites declare
+# them (label arm64-rerun): the front end's golden texts, the completion requests, and
+# registration against the fake and the hostile controllers and with failing standard streams,
+# inside the tests' own network namespaces as on the host (QEMU passes the program's system
+# calls through).
 export HOV_BINARY=$here/hov_under_qemu.sh
 export HOV_QEMU_PROGRAM=$arm_build/hov
-# shellcheck disable=SC2034  # both arrays are passed to run_selected_tables by name
-tables=(
-  '/FrontEnd\.'                                          # tests/cli
-  '^([A-Za-z]+/)?Request\.' '/CompletionCommand\.' '^CompletionScript\.' '^DebugFile\.'
-  '^(RequestBytes|Replies|Transport|Redirects|Errors|Addresses|Proxy)\.'   # tests/e2e
-  '^(HostileReplies|CutOff|Streams|Secrets)\.'           # tests/hostile
-)
 echo "== arm64 under QEMU: the completion scripts its packages take from the host build"
 bash "$here/../install/same_scripts.sh" "$host_build" "$HOV_BINARY" || status=1
 
-# shellcheck disable=SC2034
-left_out=()
 echo "== arm64 under QEMU: the front-end, completion, registration and hostile tables"
-run_selected_tables "$host_build" 'wine|shell' "$jobs" tables left_out || status=1
+ctest --test-dir "$host_build" -L arm64-rerun --no-tests=error -j "$jobs" --output-on-failure ||
+  status=1
 exit "$status"

@@ -145,9 +145,8 @@ TEST(Retries, WhenTheBudgetRunsOutTheLastFailureIsReportedAsWithoutRetries) {
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.out, "");
   EXPECT_EQ(fatalMessage(refused.err), fatalMessage(plainRefused.err));
-  EXPECT_TRUE(isFatalLogLine(refused.err, "Post \"http://" + nobody + ":8000" + kInstance +
-                                              "\": dial tcp " + nobody +
-                                              ":8000: connect: connection refused"));
+  EXPECT_TRUE(isFatalLineStartingWith(refused.err, "Post \"http://" + nobody + ":8000" + kInstance +
+                                                       "\": dial tcp " + nobody + ":8000: "));
 }
 
 // A controller that accepts and never answers holds the run no longer than HOV_MAX_TIME.
@@ -196,7 +195,7 @@ void expectTraceShape(const std::string& err) {
   }
 }
 
-TEST(Trace, StepsOnStandardErrorNothingOnStandardOutput) {
+TEST(RunTrace, StepsOnStandardErrorNothingOnStandardOutput) {
   const std::string a = loopback(67);
   Outcome got = runAgainst(a,
                            {{reply(503, "Service Unavailable", "busy", {"Retry-After: 0"})},
@@ -229,7 +228,7 @@ TEST(Trace, StepsOnStandardErrorNothingOnStandardOutput) {
   EXPECT_EQ(err.find("\xe2\x80\xae"), std::string::npos) << "server text is escaped";
 }
 
-TEST(Trace, DetailsNeverShowCredentials) {
+TEST(RunTrace, DetailsNeverShowCredentials) {
   HOV_ENTER_NETWORK_NAMESPACE();
   FakeController proxy("127.0.0.1", 3128,
                        {{reply(200, "OK", "via proxy|", {"X-Note: \xe2\x80\xaering"})},

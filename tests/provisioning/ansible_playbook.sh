@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The Ansible example: Debian's ansible-core runs the playbook for three hosts (local
-# connections, each with a marker folder of its own in the scratch folder) against the development controller at the
-# playbook's address, admitting one registration a second, so that hosts registering at the
-# same time are turned away with 503 and come back when told. The first run registers each host
-# with its own backup minute; the second changes nothing and sends nothing. The install task is
-# switched off: nothing is installed onto the machine.
+# connections, each with a marker folder of its own in the scratch folder) against the
+# development controller at the playbook's address, admitting one registration a second, so that
+# hosts registering in the same second are turned away with 503 and come back when told. The
+# first run registers each host with its own backup minute; the second changes nothing and sends
+# nothing. The install task is switched off: nothing is installed onto the machine.
 # Usage: ansible_playbook.sh HOV DEVCONTROLLER PLAYBOOK
 set -uo pipefail
 hov=$1 controller=$2 playbook=$3
@@ -58,10 +58,14 @@ for host in "${!minutes[@]}"; do
 policy set for $host: tar, 3 copies, ${minutes[$host]} 2 * * *" \
     "$(cat "$scratch/state/$host/registered" 2>&1)"
 done
-shed=$(grep -c ' -> 503 ' "$scratch/controller.log")
-passed=no
-((shed > 0)) && passed=yes
-verdict "hosts turned away came back and registered" "$passed" "503 replies:" "> 0" "$shed"
+for host in "${!minutes[@]}"; do
+  check "$host admitted once" 1 \
+    "$(grep -c "POST /instance/?hostname=$host -> 200" "$scratch/controller.log")"
+done
+# Ansible runs the hosts' registrations side by side, and those that meet in one second are
+# turned away: the runs above succeed only by coming back. How many met depends on how busy the
+# machine keeps Ansible, so it is told, not asserted.
+echo "note: hosts turned away with 503: $(grep -c ' -> 503 ' "$scratch/controller.log")"
 requests=$(grep -c ' POST ' "$scratch/controller.log")
 
 play 2

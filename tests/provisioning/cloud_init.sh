@@ -20,13 +20,13 @@ check "cloud-init schema finds the user-data valid" "Valid cloud-config: $user_d
 # The script that the user-data writes, and the command that runs it at first boot. cloud-init
 # reads the file with Debian's python3 and its YAML module; so does this test.
 script=/usr/local/sbin/hov-register
-/usr/bin/python3 - "$user_data" "$script" >"$scratch/hov-register" 2>"$scratch/python.err" <<'PYTHON'
+/usr/bin/python3 - "$user_data" "$script" >"$scratch/hov-register" 2>"$scratch/runcmd" <<'PYTHON'
 import sys, yaml
 config = yaml.safe_load(open(sys.argv[1]))
 print(next(f["content"] for f in config["write_files"] if f["path"] == sys.argv[2]), end="")
 print("runcmd:", config["runcmd"], file=sys.stderr)
 PYTHON
-check "the first boot runs the written script" "runcmd: [['$script']]" "$(cat "$scratch/python.err")"
+check "the first boot runs the written script" "runcmd: [['$script']]" "$(cat "$scratch/runcmd")"
 
 mkdir "$scratch/bin"
 ln -s "$(realpath "$hov")" "$scratch/bin/hov"

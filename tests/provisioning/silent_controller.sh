@@ -17,7 +17,8 @@ output=$(HOV_MAX_TIME=1 HOV_RETRY_MAX_TIME=10 "$hov" instance register -H web1 -
   -t tar -c -f '0 2 * * *' 2>&1)
 check "the run fails" 1 "$?"
 stamp='[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}'
-cause=' Post "http://192.0.2.10:8000/instance/\?hostname=web1": no answer within HOV_MAX_TIME \(1s\)'
+url='http://192.0.2.10:8000/instance/\?hostname=web1'
+cause=" Post \"$url\": no answer within HOV_MAX_TIME \\(1s\\)"
 passed=no
 [[ "$output" =~ ^$stamp$cause$ ]] && passed=yes
 verdict "one time-stamped line names the limit" "$passed" "expected to match:" "$stamp$cause" \

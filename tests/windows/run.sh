@@ -6,8 +6,6 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=tests/support/ctest_selection.sh
-source "$here/../support/ctest_selection.sh"
 linux_build=$(realpath "$1")
 windows_build=$(realpath "$2")
 tools=$windows_build/test-tools
@@ -69,39 +67,16 @@ status=0
 echo "== hov.exe under Wine: Windows behaviour"
 ctest --test-dir "$linux_build" -L wine --no-tests=error -j "$jobs" --output-on-failure || status=1
 
-# The other suites' tables, where hov.exe must behave exactly as the Linux program: the front
-# end's golden texts, the completion requests, and registration against the fake controllers
-# (Wine's sockets are Linux sockets, so the controllers on 127.0.80.x are reached as they are).
-# shellcheck disable=SC2034  # both arrays are passed to run_selected_tables by name
-tables=(
-  '/FrontEnd\.'                                          # tests/cli
-  '^([A-Za-z]+/)?Request\.' '/CompletionCommand\.' '^CompletionScript\.' '^DebugFile\.'
-  '^(RequestBytes|Replies|Transport|Redirects|Errors|Addresses|Proxy)\.'   # tests/e2e
-  '^(HostileReplies|Secrets)\.'                          # tests/hostile
-)
-# Left out, with the reason:
-# shellcheck disable=SC2034
-windows_wording=(
-  # A refused connection is "connectex: <the system's message>" on Windows; the wine suite above
-  # proves that form.
-  '^Errors\.NothingListeningOnTheController$'
-  '^Addresses\.RefusedIPv6ControllerIsDialledInBrackets$'
-  '^Proxy\.UnreachableProxyIsAProxyconnectErrorWithoutCredentials$'
-  '^HostileReplies\.RedirectToAPortWhereNothingListens$'
-  '^Secrets\.HttpProxyFailuresNeverShowTheCredentials$'
-  # The command line is UTF-16 text: an argument cannot carry bytes that are not UTF-8 (the byte
-  # FF arrives as U+FFFD), nor be longer than 32767 characters (the host names of 100 KiB).
-  '^UnknownHelpTopic/FrontEnd\.WritesExactStreamsAndStatus/WordsThatNeedQuoting$'
-  '^HostileReplies\.ResetBeforeTheRequestIsRead$'
-  '^HostileReplies\.KeptConnectionResetBeforeThePolicyRequest$'
-  # Wine reports a reset that arrived before the program's read as the end of the stream, where
-  # Windows and Linux report the reset; the cause then says "unexpected EOF".
-  '^CutOff\.'
-)
 echo "== hov.exe under Wine: the completion scripts its zip takes from the Linux build"
 HOV_BINARY=$here/hov_under_wine.sh bash "$here/../install/same_scripts.sh" "$linux_build" \
   "$here/hov_under_wine.sh" || status=1
 
+# The other suites' tables, where hov.exe must behave exactly as the Linux program, as their
+# suites declare them (label windows-rerun, with the reasons for the cases left out): the front
+# end's golden texts, the completion requests, and registration against the fake and hostile
+# controllers (Wine's sockets are Linux sockets, so the controllers on loopback are reached as
+# they are).
 echo "== hov.exe under Wine: the front-end, completion and registration tables"
-run_selected_tables "$linux_build" 'wine|shell' "$jobs" tables windows_wording || status=1
+ctest --test-dir "$linux_build" -L windows-rerun --no-tests=error -j "$jobs" --output-on-failure ||
+  status=1
 exit "$status"

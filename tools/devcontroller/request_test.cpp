@@ -98,7 +98,8 @@ TEST(Shedding, GatesOnlyInstanceRequestsAndSaysWhenToComeBack) {
     EXPECT_EQ(registeringHost(c.request), c.host) << c.request.method << " " << c.request.target;
   EXPECT_EQ(serialize(shed(3), true),
             "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\n"
-            "Content-Length: 40\r\nRetry-After: 3\r\n\r\ntoo many registrations; retry after 3 s\n");
+            "Content-Length: 40\r\nRetry-After: 3\r\n\r\n"
+            "too many registrations; retry after 3 s\n");
 }
 
 TEST(KeepAlive, FollowsConnectionFieldAndVersion) {

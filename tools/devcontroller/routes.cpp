@@ -58,8 +58,8 @@ std::optional<std::string> registeringHost(const Request& request) {
 
 Reply shed(int retryAfterSeconds) {
   std::string seconds = std::to_string(retryAfterSeconds);
-  return Reply{503, "Service Unavailable", "too many registrations; retry after " + seconds + " s\n",
-               {{"Retry-After", seconds}}};
+  std::string body = "too many registrations; retry after " + seconds + " s\n";
+  return Reply{503, "Service Unavailable", body, {{"Retry-After", seconds}}};
 }
 
 std::string serialize(const Reply& reply, bool keepAlive) {

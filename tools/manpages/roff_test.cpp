@@ -38,7 +38,9 @@ TEST(Roff, FilledLinesStayWithinEightyBytes) {
   std::string line, rejoined;
   int count = 0;
   for (; std::getline(lines, line); ++count) {
-    if (line.size() > 80) EXPECT_EQ(line, std::string(120, 'x'));
+    if (line.size() > 80) {
+      EXPECT_EQ(line, std::string(120, 'x'));
+    }
     rejoined += (rejoined.empty() ? "" : " ") + line;
   }
   EXPECT_GT(count, 5);

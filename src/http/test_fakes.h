@@ -1,9 +1,8 @@
-// Helpers shared by the unit tests of the HTTP client: gzip data, a scripted connection and an
-// environment of the test's own.
+// Fakes for the unit tests of the HTTP client: an environment of the test's own and a scripted
+// connection. Servers on loopback, and gzip bodies, come from the test kit (tests/support).
 #pragma once
 
-#include <zlib.h>
-
+#include <algorithm>
 #include <boost/asio/error.hpp>
 #include <deque>
 #include <map>
@@ -22,21 +21,6 @@ inline platform::Environment fakeEnvironment(std::map<std::string, std::string> 
     if (found == variables.end()) return std::nullopt;
     return found->second;
   };
-}
-
-/// The bytes compressed as one gzip member.
-inline std::string gzipped(std::string_view plain) {
-  z_stream z{};
-  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&z, static_cast<uLong>(plain.size())) + 32, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
-  z.avail_in = static_cast<uInt>(plain.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(out.size() - z.avail_out);
-  deflateEnd(&z);
-  return out;
 }
 
 /// A connection that hands out the given pieces one read at a time (a read may take less than

@@ -1,0 +1,69 @@
+# Test programs: how they are built, registered with CTest and labelled. Included by the
+# top-level CMakeLists.txt before the folders that declare tests.
+#
+# Test programs are left out of the default build, which makes the program only; the target
+# test_programs builds every program the tests run, and the make targets that run tests build it
+# first.
+add_custom_target(test_programs)
+
+# hov_test_program(TARGET): a program the tests run, built by test_programs.
+function(hov_test_program target)
+  add_dependencies(test_programs ${target})
+endfunction()
+
+if(HOV_TESTS AND NOT WIN32)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+
+# hov_label_discovered_tests(LIST LABELS): gives every test that GoogleTest discovery put into the
+# CTest variable LIST the labels. (gtest_discover_tests cannot hand a list of labels on: its
+# PROPERTIES take every value as one word.) CTest reads the file after the discovery's own.
+function(hov_label_discovered_tests list labels)
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${list}_labels.cmake)
+  file(WRITE ${file} "foreach(test IN LISTS ${list})
+  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${labels}\")
+endforeach()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+endfunction()
+
+# hov_unit_test(NAME SOURCES files... LIBS libs... [LABELS labels...] [NOT_UNDER_WINE tests...]):
+# a GoogleTest program built with the project's warnings, each of its tests registered with CTest.
+#
+# LABELS go to every test of the program. A suite whose tables must hold for the other builds of
+# the program declares it with them: tests/arm64/run.sh runs the tests labelled arm64-rerun
+# against the arm64 program under QEMU, tests/windows/run.sh those labelled windows-rerun against
+# hov.exe under Wine. NOT_UNDER_WINE names tests (GoogleTest filter patterns, Suite.Test) that
+# keep every label but windows-rerun; the suite says why beside them.
+function(hov_unit_test name)
+  if(NOT HOV_TESTS OR WIN32)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;NOT_UNDER_WINE" ${ARGN})
+  add_executable(${name} EXCLUDE_FROM_ALL ${T_SOURCES})
+  hov_test_program(${name})
+  hov_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # The test kit's headers (the names of parameterised cases, test_names.h, among them).
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+  if(CMAKE_CROSSCOMPILING)
+    # Run under an emulator, which finds no target libraries beside it: the test carries its own.
+    target_link_options(${name} PRIVATE -static)
+  endif()
+  # Parameterised cases carry the names their tables' generators give them, not a print of the
+  # case object.
+  set(discover ${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
+  if(NOT T_NOT_UNDER_WINE)
+    gtest_discover_tests(${discover} TEST_LIST ${name}_tests)
+    hov_label_discovered_tests(${name}_tests "${T_LABELS}")
+    return()
+  endif()
+  list(JOIN T_NOT_UNDER_WINE ":" left_out)
+  set(other_labels ${T_LABELS})
+  list(REMOVE_ITEM other_labels windows-rerun)
+  gtest_discover_tests(${discover} TEST_FILTER "-${left_out}" TEST_LIST ${name}_tests)
+  hov_label_discovered_tests(${name}_tests "${T_LABELS}")
+  gtest_discover_tests(${discover} TEST_FILTER "${left_out}" TEST_LIST ${name}_not_under_wine)
+  hov_label_discovered_tests(${name}_not_under_wine "${other_labels}")
+endfunction()
