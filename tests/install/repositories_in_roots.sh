@@ -6,7 +6,8 @@
 #   signed by another key; installs hov; after SCRATCH/newer is published, `apt-get upgrade` takes
 #   the newer release; `apt-get remove` takes it away;
 #   dnf, in an empty --installroot whose only repository is hov.repo (gpgcheck and repo_gpgcheck
-#   on): refuses the same; installs hov, which runs there; `dnf upgrade` takes the newer release;
+#   on): refuses the same, and packages signed by another key under metadata signed with the
+#   release key; installs hov, which runs there; `dnf upgrade` takes the newer release;
 #   `dnf remove` leaves no file.
 # GNUPGHOME holds the throwaway keys release@hov.invalid and stranger@hov.invalid.
 # Usage: repositories_in_roots.sh SOURCE_DIR SCRATCH VERSION NEWER
@@ -51,11 +52,20 @@ rm -rf "$scratch/changed-release/rpm"   # the RPM repository has no InRelease: r
 publish "$scratch/release" "$scratch/stranger" stranger@hov.invalid
 # The stranger's repository is given the release's public key, as the administrator has it.
 cp "$repo"/hov-archive-keyring.* "$scratch/stranger/"
+# RPM packages carry signatures of their own: metadata signed with the release key that lists
+# packages signed by another key.
+publish "$scratch/release" "$scratch/stranger-packages" stranger@hov.invalid
+cp "$repo"/hov-archive-keyring.* "$scratch/stranger-packages/"
+rm -rf "$scratch/stranger-packages/apt"
+gpg --batch --yes --local-user release@hov.invalid --armor --detach-sign \
+  -o "$scratch/stranger-packages/rpm/repodata/repomd.xml.asc" \
+  "$scratch/stranger-packages/rpm/repodata/repomd.xml"
 refused_cases=(
   "changed-package|a package changed after signing"
   "changed-index|an index changed after signing"
   "changed-release|a changed InRelease"
   "stranger|a repository signed by another key"
+  "stranger-packages|packages signed by another key"
 )
 
 echo "== apt, in a throwaway root"
@@ -98,6 +108,7 @@ SOURCE
 apt_installed() { in_root dpkg-query -W -f='${Version}' hov 2>/dev/null || true; }
 for case in "${refused_cases[@]}"; do
   name=${case%%|*} what=${case#*|}
+  [[ -d $scratch/$name/apt ]] || continue
   use_apt_source "$name"
   if in_root sh -c 'apt-get update -q && apt-get install -y -q hov' >"$scratch/apt-$name.log" 2>&1 ||
      [[ -n $(apt_installed) ]]; then
@@ -161,7 +172,7 @@ for case in "${refused_cases[@]}"; do
   if dnf_in_root install hov >"$scratch/dnf-$name.log" 2>&1 || [[ -n $(rpm_installed) ]]; then
     failed "dnf installed hov from $what"; sed 's/^/    /' "$scratch/dnf-$name.log"
   else
-    ok "dnf refuses $what: $(grep -m1 -iE 'error|incorrect|signature' "$scratch/dnf-$name.log")"
+    ok "dnf refuses $what: $(grep -m1 -iE 'error|incorrect|signature|not installed|failed' "$scratch/dnf-$name.log")"
   fi
 done
 # The repository as published now holds both releases: start from the first alone.
