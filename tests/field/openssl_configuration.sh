@@ -9,7 +9,9 @@ set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 hov=$1 make_certificate=$2 openssl_directory=$3
 need_programs nginx unshare ip mount openssl
-namespaces_also=(--mount)
+# A mount namespace with a /proc of its own: the processes of this PID namespace are found there
+# (the sanitizers' leak check reads it at the end of each run).
+namespaces_also=(--mount-proc)
 enter_namespaces "$@"
 make_scratch
 
