@@ -10,22 +10,14 @@ source_dir=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/install/packaging.sh
 source "$here/packaging.sh"
-SKIP=77
 
-for program in dpkg-deb cpack unshare mount chroot python3 bash zsh fish man lintian; do
-  PATH=$PATH:/usr/sbin:/sbin command -v "$program" >/dev/null ||
-    { echo "FAILED: $program is missing (scripts/deps.sh shells release installs it)"; exit 1; }
-done
+require_programs "shells release" dpkg-deb cpack unshare mount chroot python3 bash zsh fish man \
+  lintian
 [[ -f /usr/share/bash-completion/bash_completion ]] ||
   { echo "FAILED: bash-completion is missing (scripts/deps.sh shells)"; exit 1; }
 
-# A private mount namespace where / can be overlaid: as root, or as the root of a user namespace.
-ns=(unshare --mount --propagation private)
-[[ $(id -u) -eq 0 ]] || ns+=(--user --map-root-user)
-if ! reason=$("${ns[@]}" -- sh -c 'mount -t tmpfs none /mnt' 2>&1); then
-  echo "SKIPPED: needs a private mount namespace where file systems can be mounted: $reason"
-  exit "$SKIP"
-fi
+# A private mount namespace where / can be overlaid.
+private_mounts_or_skip
 
 scratch=$(mktemp -d /tmp/hov-install-XXXXXX)
 trap 'rm -rf "$scratch"' EXIT

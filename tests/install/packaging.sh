@@ -32,3 +32,29 @@ newer_version() {
 release_version() {
   sed -n 's/^set(HOV_VERSION \(.*\))$/\1/p' "$1/release.cmake"
 }
+
+# require_programs GROUPS PROGRAM...: fails the test when a program is missing, naming the
+# scripts/deps.sh groups that install it.
+require_programs() {
+  local groups=$1 program
+  shift
+  for program in "$@"; do
+    PATH=$PATH:/usr/sbin:/sbin command -v "$program" >/dev/null ||
+      { echo "FAILED: $program is missing (scripts/deps.sh $groups installs it)"; exit 1; }
+  done
+}
+
+# private_mounts_or_skip [UNSHARE_FLAG...]: sets ns to the unshare command of a private mount
+# namespace (with the namespaces the flags add) where file systems can be mounted, as root or as
+# the root of a user namespace; where there is none, the test is skipped with the reason.
+# shellcheck disable=SC2120  # the flags are optional
+private_mounts_or_skip() {
+  ns=(unshare --mount "$@" --propagation private)
+  [[ $(id -u) -eq 0 ]] || ns+=(--user --map-root-user)
+  local reason
+  if ! reason=$("${ns[@]}" -- sh -c 'mount -t tmpfs none /mnt' 2>&1); then
+    echo "SKIPPED: needs a private mount namespace where file systems can be mounted" \
+      "(${ns[*]}): $reason"
+    exit 77  # the status CTest counts as skipped
+  fi
+}

@@ -12,18 +12,10 @@ source_dir=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/install/packaging.sh
 source "$here/packaging.sh"
-SKIP=77
 
-for program in gpg apt-get apt-ftparchive dpkg-deb rpm rpmsign createrepo_c dnf unshare mount chroot; do
-  PATH=$PATH:/usr/sbin:/sbin command -v "$program" >/dev/null ||
-    { echo "FAILED: $program is missing (scripts/deps.sh release repo installs it)"; exit 1; }
-done
-ns=(unshare --mount --net --propagation private)
-[[ $(id -u) -eq 0 ]] || ns+=(--user --map-root-user)
-if ! reason=$("${ns[@]}" -- sh -c 'mount -t tmpfs none /mnt' 2>&1); then
-  echo "SKIPPED: needs a private mount and network namespace where file systems can be mounted: $reason"
-  exit "$SKIP"
-fi
+require_programs "release repo" gpg apt-get apt-ftparchive dpkg-deb rpm rpmsign createrepo_c dnf \
+  unshare mount chroot
+private_mounts_or_skip --net
 
 scratch=$(mktemp -d /tmp/hov-repo-XXXXXX)
 trap 'rm -rf "$scratch"' EXIT

@@ -12,18 +12,10 @@ source_dir=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/install/packaging.sh
 source "$here/packaging.sh"
-SKIP=77
 
-for program in rpm rpmbuild rpmlint cpack unshare mount chroot python3 bash fish man; do
-  PATH=$PATH:/usr/sbin:/sbin command -v "$program" >/dev/null ||
-    { echo "FAILED: $program is missing (scripts/deps.sh shells release installs it)"; exit 1; }
-done
-ns=(unshare --mount --propagation private)
-[[ $(id -u) -eq 0 ]] || ns+=(--user --map-root-user)
-if ! reason=$("${ns[@]}" -- sh -c 'mount -t tmpfs none /mnt' 2>&1); then
-  echo "SKIPPED: needs a private mount namespace where file systems can be mounted: $reason"
-  exit "$SKIP"
-fi
+require_programs "shells release" rpm rpmbuild rpmlint cpack unshare mount chroot python3 bash \
+  fish man
+private_mounts_or_skip
 
 scratch=$(mktemp -d /tmp/hov-rpm-XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
