@@ -15,7 +15,7 @@ SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || echo 0)
 export SOURCE_DATE_EPOCH
 CONFIGURE  = cmake -S . $(CMAKE_GEN) -DHOV_SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH)
 
-.PHONY: all hov test test-unit test-asan test-fuzz test-windows fuzz demo bench windows deps clean
+.PHONY: all hov check test test-unit test-asan test-fuzz test-windows fuzz demo bench windows deps clean
 .PHONY: linux-arm64 test-arm64 install dist repo reproducible test-programs
 
 all: hov
@@ -29,6 +29,13 @@ hov:
 # The test programs of the release build, built by the targets that run them.
 test-programs: hov
 	cmake --build $(BUILD) -j $(JOBS) --target test_programs
+
+# The unit tables of the build tree (CTest label unit), built afresh and run alone: the loop
+# while working. `make test` remains the whole gate.
+check:
+	@test -f $(BUILD)/CMakeCache.txt || $(MAKE) hov
+	cmake --build $(BUILD) -j $(JOBS) --target unit_tests
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L '^unit$$' --no-tests=error
 
 # Every test: unit, end-to-end and shell tests on the release build, then the unit and
 # end-to-end tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz
@@ -45,7 +52,7 @@ test-unit: test-programs
 test-asan:
 	$(CONFIGURE) -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHOV_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target test_programs
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE 'shell|wine|manpages|install|provisioning'
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE 'shell|wine|manpages|install|provisioning|docs'
 
 # hov.exe under Wine: its own behaviour (label wine), and the other suites' tables run again
 # against it. The test programs come from the Linux build.
