@@ -8,40 +8,53 @@
 # PROGRAM is a built program file; TARGET the program's target, which `cmake --install --strip`
 # strips. Paths in the tree, deb and rpm layouts are relative to the installation prefix, so
 # `make install DESTDIR=d` and the unpacked tarball have the same tree.
+#
+# The destinations below are the tree's; each package format changes what differs for it in the
+# destinations.cmake beside its settings (packaging/debian, packaging/rpm, packaging/windows).
+# An empty destination installs nothing.
 
 function(hov_install_rules)
   cmake_parse_arguments(R "" "LAYOUT;PROGRAM;TARGET;SHARE_DIR" "" ${ARGN})
   set(top ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/..)
   set(completions ${R_SHARE_DIR}/completions)
 
-  if(R_LAYOUT MATCHES "^(zip|msi)$")
-    # Everything beside the program; the README says how to load the script from the profile.
-    install(PROGRAMS ${R_PROGRAM} DESTINATION .)
-    install(FILES ${completions}/powershell/hov.ps1 DESTINATION .)
-    install(FILES ${top}/packaging/windows/README.txt ${top}/LICENSE DESTINATION .)
-    return()
-  endif()
+  set(program_destination bin)
+  set(manual_destination share/man/man1)
+  # Where each shell loads completion files with no setup by the user: zsh looks in
+  # site-functions under its prefix; PowerShell has no such folder.
+  set(bash_destination share/bash-completion/completions)
+  set(fish_destination share/fish/vendor_completions.d)
+  set(zsh_destination share/zsh/site-functions)
+  set(powershell_destination "")
+  set(licence_destination share/doc/hov)
+  set(documents ${top}/README.md ${top}/CHANGELOG.md)
+  set(documents_destination share/doc/hov)
+  set(format_folders deb=debian rpm=rpm zip=windows msi=windows)
+  foreach(entry ${format_folders})
+    if(entry MATCHES "^${R_LAYOUT}=(.*)$")
+      include(${top}/packaging/${CMAKE_MATCH_1}/destinations.cmake)
+    endif()
+  endforeach()
 
   if(R_TARGET)
-    install(TARGETS ${R_TARGET} RUNTIME DESTINATION bin)
+    install(TARGETS ${R_TARGET} RUNTIME DESTINATION ${program_destination})
   else()
-    install(PROGRAMS ${R_PROGRAM} DESTINATION bin)
+    install(PROGRAMS ${R_PROGRAM} DESTINATION ${program_destination})
   endif()
-  install(DIRECTORY ${R_SHARE_DIR}/man/man1/ DESTINATION share/man/man1
-          FILES_MATCHING PATTERN "*.1.gz")
-  # Where each shell loads completion files with no setup by the user. Debian's zsh reads
-  # vendor-completions; elsewhere zsh looks in site-functions under its prefix.
-  install(FILES ${completions}/bash/hov DESTINATION share/bash-completion/completions)
-  install(FILES ${completions}/fish/hov.fish DESTINATION share/fish/vendor_completions.d)
-  if(R_LAYOUT STREQUAL "deb")
-    install(FILES ${completions}/zsh/_hov DESTINATION share/zsh/vendor-completions)
-  elseif(R_LAYOUT STREQUAL "rpm")
-    # The RPM families keep licence texts apart from the rest of the documentation.
-    install(FILES ${completions}/zsh/_hov DESTINATION share/zsh/site-functions)
-    install(FILES ${top}/LICENSE DESTINATION share/licenses/hov)
-    install(FILES ${top}/README.md ${top}/CHANGELOG.md DESTINATION share/doc/hov)
-  else()
-    install(FILES ${completions}/zsh/_hov DESTINATION share/zsh/site-functions)
-    install(FILES ${top}/LICENSE ${top}/README.md ${top}/CHANGELOG.md DESTINATION share/doc/hov)
+  if(manual_destination)
+    install(DIRECTORY ${R_SHARE_DIR}/man/man1/ DESTINATION ${manual_destination}
+            FILES_MATCHING PATTERN "*.1.gz")
+  endif()
+  foreach(script bash/hov fish/hov.fish zsh/_hov powershell/hov.ps1)
+    string(REGEX REPLACE "/.*" "" shell ${script})
+    if(${shell}_destination)
+      install(FILES ${completions}/${script} DESTINATION ${${shell}_destination})
+    endif()
+  endforeach()
+  if(licence_destination)
+    install(FILES ${top}/LICENSE DESTINATION ${licence_destination})
+  endif()
+  if(documents_destination)
+    install(FILES ${documents} DESTINATION ${documents_destination})
   endif()
 endfunction()
