@@ -29,8 +29,8 @@ release_key() {
   done
   # The fingerprint must be that of a primary key whose secret part is in the keyring (gpg fails
   # when there is none: the check below says so).
-  primary=$({ gpg --batch --with-colons --list-secret-keys -- "$fingerprint" 2>/dev/null || true; } |
-            awk -F: '$1 == "sec" { primary = 1; next } primary && $1 == "fpr" { print $10; exit }')
+  primary=$({ gpg --batch --with-colons --list-secret-keys -- "$fingerprint" 2>/dev/null ||
+              true; } | awk -F: '$1 == "sec" { primary = 1; next } primary && $1 == "fpr" { print $10; exit }')
   [[ $primary == "$fingerprint" ]] || {
     echo "$name: no secret primary key $fingerprint in the keyring of ${GNUPGHOME:-~/.gnupg}" >&2
     exit 1

@@ -6,8 +6,8 @@
 
 #include "dead_ports.h"
 #include "fake_controller.h"
+#include "fake_environment.h"
 #include "http/client.h"
-#include "http/test_fakes.h"
 
 namespace http {
 namespace {
@@ -46,7 +46,7 @@ struct FakeTime {
 
 ClientOptions plain() {
   ClientOptions options;
-  options.environment = testing::fakeEnvironment({});
+  options.environment = testsupport::fakeEnvironment({});
   return options;
 }
 

@@ -43,8 +43,9 @@ export RELEASE_KEY ED25519_KEY STRANGER_KEY FOREIGN_KEY
 version=$(release_version "$build")
 newer=$(newer_version "$version")
 for layout in deb rpm; do
-  make_package "$build" "$build/share" "$layout" "$scratch/release" "$scratch" || exit 1
-  make_package "$build" "$build/share" "$layout" "$scratch/newer" "$scratch" "$newer" || exit 1
+  package=$source_dir/packaging/package.sh
+  "$package" "$build" "$layout" "$scratch/release" || exit 1
+  "$package" "$build" "$layout" "$scratch/newer" --version "$newer" || exit 1
 done
 
 "${ns[@]}" -- bash "$here/repositories_in_roots.sh" "$source_dir" "$scratch" "$version" "$newer"

@@ -158,7 +158,8 @@ done
 use_apt_source ed25519
 if in_root sh -c 'apt-get update -q && apt-get install -y -q hov && apt-get purge -y -q hov' \
      >"$scratch/apt-ed25519.log" 2>&1 &&
-   grep -qF "Setting up hov ($version)" "$scratch/apt-ed25519.log" && [[ -z $(apt_installed) ]]; then
+   grep -qF "Setting up hov ($version)" "$scratch/apt-ed25519.log" &&
+   [[ -z $(apt_installed) ]]; then
   ok "apt installs hov from a repository signed with an Ed25519 key"
 else
   failed "apt and the Ed25519 key"; sed 's/^/    /' "$scratch/apt-ed25519.log"
