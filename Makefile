@@ -50,7 +50,7 @@ test-unit: test-programs
 test-asan:
 	$(CONFIGURE) -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHOV_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target test_programs
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE 'shell|wine|manpages|install|provisioning|docs'
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE 'shell|wine|manpages|install|provisioning|docs|kit'
 
 # hov.exe under Wine: its own behaviour (label wine), and the other suites' tables run again
 # against it. The test programs come from the Linux build.

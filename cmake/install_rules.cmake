@@ -5,6 +5,8 @@
 #   hov_install_rules(LAYOUT tree|deb|rpm|zip|msi PROGRAM path|TARGET target SHARE_DIR folder)
 #
 # SHARE_DIR is the host build's share/ folder: man/man1/*.1.gz and completions/<shell>/<file>.
+# Which completion script goes where is a column of the table of shells
+# (src/cli/completion/shells.list).
 # PROGRAM is a built program file; TARGET the program's target, which `cmake --install --strip`
 # strips. Paths in the tree, deb and rpm layouts are relative to the installation prefix, so
 # `make install DESTDIR=d` and the unpacked tarball have the same tree.
@@ -13,19 +15,19 @@
 # destinations.cmake beside its settings (packaging/debian, packaging/rpm, packaging/windows).
 # An empty destination installs nothing.
 
+include(${CMAKE_CURRENT_LIST_DIR}/../src/cli/completion/shells.cmake)
+
 function(hov_install_rules)
   cmake_parse_arguments(R "" "LAYOUT;PROGRAM;TARGET;SHARE_DIR" "" ${ARGN})
   set(top ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/..)
   set(completions ${R_SHARE_DIR}/completions)
+  hov_read_shells()
 
   set(program_destination bin)
   set(manual_destination share/man/man1)
-  # Where each shell loads completion files with no setup by the user: zsh looks in
-  # site-functions under its prefix; PowerShell has no such folder.
-  set(bash_destination share/bash-completion/completions)
-  set(fish_destination share/fish/vendor_completions.d)
-  set(zsh_destination share/zsh/site-functions)
-  set(powershell_destination "")
+  # The column of the table of shells that gives the completion scripts' folders: where each
+  # shell loads completion files with no setup by the user (WINDOWS: beside the program).
+  set(completion_column LINUX)
   set(licence_destination share/doc/hov)
   set(documents ${top}/README.md ${top}/CHANGELOG.md)
   set(documents_destination share/doc/hov)
@@ -45,10 +47,14 @@ function(hov_install_rules)
     install(DIRECTORY ${R_SHARE_DIR}/man/man1/ DESTINATION ${manual_destination}
             FILES_MATCHING PATTERN "*.1.gz")
   endif()
-  foreach(script bash/hov fish/hov.fish zsh/_hov powershell/hov.ps1)
-    string(REGEX REPLACE "/.*" "" shell ${script})
-    if(${shell}_destination)
-      install(FILES ${completions}/${script} DESTINATION ${${shell}_destination})
+  foreach(shell ${HOV_SHELLS})
+    set(folder "${HOV_SHELL_${shell}_${completion_column}}")
+    if(completion_column STREQUAL "WINDOWS")
+      string(REPLACE "yes" "." folder "${folder}")
+      string(REPLACE "no" "" folder "${folder}")
+    endif()
+    if(folder)
+      install(FILES ${completions}/${shell}/${HOV_SHELL_${shell}_FILE} DESTINATION ${folder})
     endif()
   endforeach()
   if(licence_destination)
