@@ -28,6 +28,8 @@ struct ResolverSettings {
   /// "127.0.0.1:5353,[::1]:5353": these DNS servers in place of /etc/resolv.conf's, and no
   /// hosts file (Linux only).
   std::string nameServers;
+  /// Where the name servers, the search list and the options are read (Linux only).
+  std::string resolvConf = "/etc/resolv.conf";
 };
 
 /// The addresses of `name` (a DNS name as readHostKind reads it), IPv4 and IPv6, found by

@@ -7,11 +7,13 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 
 #include "http/ascii.h"
 #include "http/resolver.h"
+#include "http/resolver_options.h"
 
 namespace http {
 
@@ -81,7 +83,16 @@ class Channel {
     char files[] = "fb";
     char dnsOnly[] = "b";
     options.lookups = settings.nameServers.empty() ? files : dnsOnly;
-    status_ = ares_init_options(&channel_, &options, ARES_OPT_LOOKUPS);
+    std::string path = settings.resolvConf;
+    options.resolvconf_path = path.data();
+    std::ifstream file(settings.resolvConf, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const ResolverOptions waits = readResolverOptions(text);
+    options.timeout = static_cast<int>(waits.timeout.count());
+    options.tries = waits.attempts;
+    status_ = ares_init_options(
+        &channel_, &options,
+        ARES_OPT_LOOKUPS | ARES_OPT_RESOLVCONF | ARES_OPT_TIMEOUTMS | ARES_OPT_TRIES);
     if (status_ == ARES_SUCCESS && !settings.nameServers.empty())
       status_ = ares_set_servers_ports_csv(channel_, settings.nameServers.c_str());
   }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 
 #include "fake_dns.h"
 
@@ -62,6 +64,19 @@ TEST(LookUpName, EndsAtTheDeadlineWhenNoNameServerAnswers) {
   EXPECT_TRUE(found.addresses.empty());
   EXPECT_GE(silent.questions(), 1);
   EXPECT_LT(took, std::chrono::seconds(4));
+}
+
+// Before the deadline, the resolver's own timeout, from the options of its resolv.conf.
+TEST(LookUpName, GivesUpAfterTheTimeoutOfResolvConf) {
+  FakeDns silent({}, true);
+  ASSERT_FALSE(silent.address().empty());
+  const std::string path = ::testing::TempDir() + "resolver_test_resolv.conf";
+  std::ofstream(path) << "nameserver 192.0.2.53\noptions timeout:1 attempts:1\n";
+  const NameLookup found =
+      lookUpName("proxy.corp", Clock::now() + std::chrono::seconds(20), {silent.address(), path});
+  std::remove(path.c_str());
+  EXPECT_FALSE(found.timedOut);
+  EXPECT_EQ(found.cause, "lookup proxy.corp: no answer from the name servers");
 }
 
 TEST(LookUpName, ADeadlineAlreadyPastEndsTheLookupAtOnce) {
