@@ -9,13 +9,11 @@ DIST       := dist
 CMAKE_GEN  := -G Ninja
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
-# Every release artifact carries the time of the last commit, so that two builds of one commit
-# give the same bytes.
-SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || echo 0)
-export SOURCE_DATE_EPOCH
-CONFIGURE  = cmake -S . $(CMAKE_GEN) -DHOV_SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH)
+# Every release artifact carries one time, so that two builds of one commit give the same bytes:
+# cmake/release.cmake decides it at each configure (SOURCE_DATE_EPOCH, else the last commit's).
+CONFIGURE  = cmake -S . $(CMAKE_GEN)
 
-.PHONY: all hov test test-unit test-asan test-fuzz test-windows fuzz demo bench windows deps clean
+.PHONY: all hov check test test-unit test-asan test-fuzz test-windows fuzz demo bench windows deps clean
 .PHONY: linux-arm64 test-arm64 install dist repo reproducible test-programs
 
 all: hov
@@ -29,6 +27,13 @@ hov:
 # The test programs of the release build, built by the targets that run them.
 test-programs: hov
 	cmake --build $(BUILD) -j $(JOBS) --target test_programs
+
+# The unit tables of the build tree (CTest label unit), built afresh and run alone: the loop
+# while working. `make test` remains the whole gate.
+check:
+	@test -f $(BUILD)/CMakeCache.txt || $(MAKE) hov
+	cmake --build $(BUILD) -j $(JOBS) --target unit_tests
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L '^unit$$' --no-tests=error
 
 # Every test: unit, end-to-end and shell tests on the release build, then the unit and
 # end-to-end tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz
@@ -45,7 +50,7 @@ test-unit: test-programs
 test-asan:
 	$(CONFIGURE) -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHOV_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target test_programs
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE 'shell|wine|manpages|install|provisioning'
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE 'shell|wine|manpages|install|provisioning|docs|kit'
 
 # hov.exe under Wine: its own behaviour (label wine), and the other suites' tables run again
 # against it. The test programs come from the Linux build.
@@ -110,16 +115,17 @@ test-arm64: test-programs linux-arm64
 	tests/arm64/run.sh $(BUILD) $(ARM_BUILD)
 
 # The release artifacts in dist/: for each target the packages of the packaging unit (packaging/),
-# with an SPDX bill of materials beside each, then SHA256SUMS. The manual pages and completion
-# scripts of every package come from the host build.
-#   package BUILD_DIR LAYOUT: the packages of one build in one layout (deb, rpm, tree, zip, msi).
-define package
-	rm -rf $(DIST_BUILD)/$(2)-$(notdir $(1))
-	cmake -S packaging -B $(DIST_BUILD)/$(2)-$(notdir $(1)) -DHOV_LAYOUT=$(2) \
-	  -DHOV_RELEASE=$(CURDIR)/$(1)/release.cmake -DHOV_SHARE_DIR=$(CURDIR)/$(BUILD)/share \
-	  -DHOV_DIST_DIR=$(CURDIR)/$(DIST) >/dev/null
-	cpack --config $(DIST_BUILD)/$(2)-$(notdir $(1))/CPackConfig.cmake >/dev/null
-endef
+# with an SPDX bill of materials beside each, the winget and Scoop manifests of the Windows
+# installer and zip (for HOV_RELEASE_URL, the address the files are published at), then
+# SHA256SUMS. The manual pages and completion scripts of every package come from the host build.
+# Signed when the settings name the keys (none is built in): hov.exe and the installer with
+# Authenticode (HOV_AUTHENTICODE_CERT, HOV_AUTHENTICODE_KEY, HOV_AUTHENTICODE_PASSWORD_FILE,
+# HOV_AUTHENTICODE_TIMESTAMP_URL: packaging/windows/authenticode.cmake), SHA256SUMS with the
+# release's OpenPGP key as SHA256SUMS.asc (HOV_SIGNING_KEY, as for make repo).
+#   package BUILD_DIR LAYOUT: the packages of one build in one layout (deb, rpm, tree, zip, msi),
+#   made by packaging/package.sh as the install tests make them.
+package = packaging/package.sh $(1) $(2) $(DIST) --share $(BUILD)/share \
+	  --work $(DIST_BUILD)/$(2)-$(notdir $(1))
 
 dist: hov linux-arm64 windows
 	@scripts/deps.sh release
@@ -132,12 +138,21 @@ dist: hov linux-arm64 windows
 	$(call package,$(ARM_BUILD),tree)
 	$(call package,$(WIN_BUILD),zip)
 	$(call package,$(WIN_BUILD),msi)
+	cmake -DDIST=$(CURDIR)/$(DIST) "-DRELEASE_URL=$$HOV_RELEASE_URL" \
+	  -P packaging/windows/manifests.cmake
+	packaging/windows/check_manifests.py $(DIST)
 	cmake -DDIST=$(CURDIR)/$(DIST) -P packaging/checksums.cmake
-	@ls -l $(DIST)
+	@if [ -n "$$HOV_SIGNING_KEY" ]; then packaging/sign_checksums.sh $(DIST) $(BUILD); fi
+	@unsigned=; \
+	[ -n "$$HOV_AUTHENTICODE_KEY" ] || unsigned="hov.exe and the MSI (no HOV_AUTHENTICODE_KEY)"; \
+	[ -n "$$HOV_SIGNING_KEY" ] || \
+	  unsigned="$${unsigned:+$$unsigned, }SHA256SUMS (no HOV_SIGNING_KEY)"; \
+	[ -z "$$unsigned" ] || echo "make dist: unsigned: $$unsigned"
+	@ls -lR $(DIST)
 
 # The signed APT and RPM repositories of the packages in dist/, written to REPO (packaging/repo.sh
 # says what goes where), signed with the release maintainer's key: HOV_SIGNING_KEY names it (a
-# fingerprint, key id or address in the keyring of GNUPGHOME). Packages published there before
+# full fingerprint in the keyring of GNUPGHOME). Packages published there before
 # stay beside the new ones. Run after make dist.
 REPO ?= repo
 repo:

@@ -2,19 +2,20 @@
 # completion scripts, the install rules, and the description of this build that the packaging
 # (packaging/CMakeLists.txt) reads. Included by the top-level CMakeLists.txt.
 
-# The time every release artifact carries: SOURCE_DATE_EPOCH when set, else the last commit's.
-if(NOT DEFINED HOV_SOURCE_DATE_EPOCH)
-  if(DEFINED ENV{SOURCE_DATE_EPOCH})
-    set(epoch $ENV{SOURCE_DATE_EPOCH})
-  else()
-    execute_process(COMMAND git log -1 --format=%ct WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-                    OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  endif()
-  if(NOT epoch MATCHES "^[0-9]+$")
-    set(epoch 0)
-  endif()
-  set(HOV_SOURCE_DATE_EPOCH ${epoch} CACHE STRING "Time of the release artifacts (seconds)")
+# The time every release artifact carries, decided here alone (the packaging and the signing of
+# the checksums read it from this build's release.cmake): SOURCE_DATE_EPOCH when the environment
+# sets it, else the time of the last commit, found again at every configure so that it follows
+# new commits.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(epoch $ENV{SOURCE_DATE_EPOCH})
+else()
+  execute_process(COMMAND git log -1 --format=%ct WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                  OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 endif()
+if(NOT epoch MATCHES "^[0-9]+$")
+  set(epoch 0)
+endif()
+set(HOV_SOURCE_DATE_EPOCH ${epoch})
 
 # The pages and the scripts are the same for every target: the host build writes them by running
 # its own tools and program; a cross build's packages take them from the host build.
@@ -43,6 +44,15 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
 
   include(${PROJECT_SOURCE_DIR}/cmake/install_rules.cmake)
   hov_install_rules(LAYOUT tree TARGET hov SHARE_DIR ${PROJECT_BINARY_DIR}/share)
+endif()
+
+# hov.exe carries a version resource (product, versions, company, file name, description), which
+# Windows shows in the file's properties and publisher rules and inventory tools read.
+if(WIN32)
+  enable_language(RC)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${PROJECT_BINARY_DIR}/generated/hov.rc
+                 @ONLY)
+  target_sources(hov PRIVATE ${PROJECT_BINARY_DIR}/generated/hov.rc)
 endif()
 
 if(WIN32)

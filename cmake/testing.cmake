@@ -5,6 +5,8 @@
 # test_programs builds every program the tests run, and the make targets that run tests build it
 # first.
 add_custom_target(test_programs)
+# The unit tables (label unit), which `make check` builds and runs: the fast loop while working.
+add_custom_target(unit_tests)
 
 # hov_test_program(TARGET): a program the tests run, built by test_programs.
 function(hov_test_program target)
@@ -31,7 +33,8 @@ endfunction()
 # hov_unit_test(NAME SOURCES files... LIBS libs... [LABELS labels...] [NOT_UNDER_WINE tests...]):
 # a GoogleTest program built with the project's warnings, each of its tests registered with CTest.
 #
-# LABELS go to every test of the program. A suite whose tables must hold for the other builds of
+# LABELS go to every test of the program. The unit tables of a library declare the label unit:
+# `make check` builds them (target unit_tests) and runs them alone. A suite whose tables must hold for the other builds of
 # the program declares it with them: tests/arm64/run.sh runs the tests labelled arm64-rerun
 # against the arm64 program under QEMU, tests/windows/run.sh those labelled windows-rerun against
 # hov.exe under Wine. NOT_UNDER_WINE names tests (GoogleTest filter patterns, Suite.Test) that
@@ -43,6 +46,9 @@ function(hov_unit_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;NOT_UNDER_WINE" ${ARGN})
   add_executable(${name} EXCLUDE_FROM_ALL ${T_SOURCES})
   hov_test_program(${name})
+  if(unit IN_LIST T_LABELS)
+    add_dependencies(unit_tests ${name})
+  endif()
   hov_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   # The test kit's headers (the names of parameterised cases, test_names.h, among them).

@@ -20,6 +20,7 @@
 
 #include "capture.h"
 #include "cli/command.h"
+#include "cli/invocation.h"
 #include "cli/ip_value.h"
 #include "cli/report.h"
 #include "cli/run.h"
@@ -27,8 +28,6 @@
 #include "nul_split.h"
 
 namespace {
-
-using cli::CommandNode;
 
 constexpr const char* kRequired[] = {"hostname", "controller", "tool", "copies", "freq"};
 
@@ -40,25 +39,25 @@ struct Recording {
 
 Recording recording;
 
-std::optional<cli::Failure> recordRegistration(CommandNode& command,
-                                               const std::vector<std::string>& positional) {
+std::optional<cli::Failure> recordRegistration(const cli::Invocation& invocation) {
+  const cli::FlagValues& flags = invocation.flags;
   for (const char* name : kRequired) {
-    const cli::FlagSpec* flag = command.findFlag(name);
+    const cli::FlagValue* flag = flags.find(name);
     if (flag == nullptr || !flag->changed)
       fuzz::fail(std::string("the action ran without the required flag ") + name);
   }
-  const auto controller = cli::getIp(command, "controller");
+  const auto controller = cli::getIp(flags, "controller");
   if (controller.fault || controller.value.has_value() == controller.error.has_value())
     fuzz::fail("the address getter's error does not match whether an address is held");
   if (controller.value && cli::parseIp(cli::formatIp(*controller.value)) != controller.value)
     fuzz::fail("the controller address does not survive its own text form");
-  const auto copies = cli::getCount(command, "copies");
-  if (copies.error || command.findFlag("copies")->valueText() != std::to_string(copies.value))
+  const auto copies = cli::getCount(flags, "copies");
+  if (copies.error || flags.find("copies")->valueText() != std::to_string(copies.value))
     fuzz::fail("the count getter disagrees with the flag's text form");
 
   recording.ran = true;
-  for (const char* name : kRequired) recording.values += command.findFlag(name)->valueText() + '\0';
-  for (const std::string& word : positional) recording.values += word + '\0';
+  for (const char* name : kRequired) recording.values += flags.find(name)->valueText() + '\0';
+  for (const std::string& word : invocation.positional) recording.values += word + '\0';
   return std::nullopt;
 }
 

@@ -1,7 +1,8 @@
 # cmake -DDIST=folder -P checksums.cmake: SHA256SUMS over every other file of the folder, in
-# name order, in the form `sha256sum -c` reads.
-file(GLOB files RELATIVE ${DIST} ${DIST}/*)
-list(REMOVE_ITEM files SHA256SUMS)
+# name order, in the form `sha256sum -c` reads. The folders beside them (the package managers'
+# manifests) are not downloads: they name the files' hashes themselves.
+file(GLOB files LIST_DIRECTORIES false RELATIVE ${DIST} ${DIST}/*)
+list(REMOVE_ITEM files SHA256SUMS SHA256SUMS.asc)
 list(SORT files)
 set(text "")
 foreach(file ${files})

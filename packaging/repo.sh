@@ -8,28 +8,28 @@
 # The packages already published stay: each run adds the release folder's packages beside them and
 # writes the indices and signatures again, so a newer release reaches `apt upgrade` and
 # `dnf upgrade`.
-# The signing key is the release maintainer's OpenPGP key, named by HOV_SIGNING_KEY (a fingerprint,
-# key id or address in the keyring of GNUPGHOME, or of ~/.gnupg); it is never stored here.
-# Usage: HOV_SIGNING_KEY=KEY packaging/repo.sh DIST_DIR OUT_DIR
+# The signing key is the release maintainer's OpenPGP key, named by HOV_SIGNING_KEY with its full
+# fingerprint (packaging/release_key.sh says why); it is never stored here. The signatures made
+# are checked against the published key before the script ends.
+# Usage: HOV_SIGNING_KEY=FINGERPRINT packaging/repo.sh DIST_DIR OUT_DIR
 set -euo pipefail
 
 dist=$1 out=$2
-key=${HOV_SIGNING_KEY:-}
-[[ -n $key ]] || { echo "repo.sh: set HOV_SIGNING_KEY to the release signing key (a fingerprint, key id or address)" >&2; exit 2; }
-for program in gpg apt-ftparchive rpmsign createrepo_c; do
+# shellcheck source=packaging/release_key.sh
+source "$(dirname "$0")/release_key.sh"
+release_key repo.sh
+for program in apt-ftparchive rpmsign rpmkeys createrepo_c; do
   command -v "$program" >/dev/null ||
     { echo "repo.sh: $program is missing (scripts/deps.sh repo installs it)" >&2; exit 1; }
 done
-gpg --batch --list-secret-keys "$key" >/dev/null 2>&1 ||
-  { echo "repo.sh: no secret key $key in the keyring of ${GNUPGHOME:-~/.gnupg}" >&2; exit 1; }
 shopt -s nullglob
 debs=("$dist"/*.deb) rpms=("$dist"/*.rpm)
 ((${#debs[@]} + ${#rpms[@]})) || { echo "repo.sh: no .deb or .rpm in $dist (make dist writes them)" >&2; exit 1; }
-gpg_sign=(gpg --batch --yes --local-user "$key")
+gpg_sign=(gpg --batch --yes --local-user "$fingerprint")
 
 mkdir -p "$out"
-gpg --batch --yes --export "$key" >"$out/hov-archive-keyring.gpg"
-gpg --batch --yes --armor --export "$key" >"$out/hov-archive-keyring.asc"
+out=$(cd "$out" && pwd)
+export_release_key "$out"
 
 # APT: one suite, stable, with one component, main, for every architecture in the pool.
 apt=$out/apt
@@ -53,22 +53,35 @@ done
   mv Release.new Release)
 "${gpg_sign[@]}" --clearsign -o "$apt/dists/stable/InRelease" "$apt/dists/stable/Release"
 "${gpg_sign[@]}" --armor --detach-sign -o "$apt/dists/stable/Release.gpg" "$apt/dists/stable/Release"
+check_signature "$apt/dists/stable/InRelease"
+check_signature "$apt/dists/stable/Release.gpg" "$apt/dists/stable/Release"
 
 # RPM: the packages signed as they are published (the release folder's stay as built), then the
 # metadata, whose repomd.xml is signed in turn.
 rpm_repo=$out/rpm
 mkdir -p "$rpm_repo/Packages"
+# rpm's own check, in a database of its own that holds only the published key: a package whose
+# header signature (RSA or EdDSA) is not good and by that key fails.
+rpm_keys=$(mktemp -d)
+trap 'rm -rf "$rpm_keys"' EXIT
+rpmkeys --dbpath "$rpm_keys" --import "$out/hov-archive-keyring.asc"
+short_id=${fingerprint: -8}
 for package in "${rpms[@]}"; do
   published=$rpm_repo/Packages/$(basename "$package")
   cp "$package" "$published"
-  if ! output=$(rpmsign --addsign --define "_gpg_name $key" --define "__gpg $(command -v gpg)" \
+  if ! output=$(rpmsign --addsign --define "_gpg_name $fingerprint" \
+                   --define "__gpg $(command -v gpg)" \
                    ${GNUPGHOME:+--define "_gpg_path $GNUPGHOME"} "$published" 2>&1) ||
-     [[ $(rpm -qp --qf '%{RSAHEADER:pgpsig}' "$published" 2>/dev/null) != *"Key ID"* ]]; then
-    echo "$output" >&2; echo "repo.sh: $published could not be signed" >&2; exit 1
+     ! checked=$(rpmkeys --dbpath "$rpm_keys" --checksig -v -- "$published" 2>&1) ||
+     ! grep -Eiq "^ *Header V4 .* Signature, key ID ${short_id}: OK\$" <<<"$checked"; then
+    echo "$output${checked:+
+$checked}" >&2
+    echo "repo.sh: $published could not be signed with $fingerprint" >&2; exit 1
   fi
 done
 rm -rf "$rpm_repo/repodata"
 createrepo_c --quiet "$rpm_repo"
 "${gpg_sign[@]}" --armor --detach-sign -o "$rpm_repo/repodata/repomd.xml.asc" \
   "$rpm_repo/repodata/repomd.xml"
-echo "repo.sh: $out/apt and $out/rpm signed with $key"
+check_signature "$rpm_repo/repodata/repomd.xml.asc" "$rpm_repo/repodata/repomd.xml"
+echo "repo.sh: $out/apt and $out/rpm signed with $fingerprint"

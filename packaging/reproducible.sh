@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # make reproducible: two `make dist` runs of the same commit, in two folders of different names
-# and at different times, then a byte comparison of every artifact. Prints the comparison and
-# fails on any difference.
+# and at different times, then a byte comparison of every artifact (the manifests in dist's
+# folders too). Prints the comparison and fails on any difference. The signing settings of
+# make dist (HOV_AUTHENTICODE_*, HOV_SIGNING_KEY: absolute paths) reach both runs, so that signed
+# files are compared as well.
 # Usage: packaging/reproducible.sh [COMMIT]   (default: HEAD; uncommitted changes are not used)
 # The compiler cache is off unless REPRODUCIBLE_CCACHE=1: a cached object would hide a compiler
 # output that depends on the folder.
@@ -24,8 +26,8 @@ build_in "$work/first"
 build_in "$work/second-folder-with-another-name"
 
 status=0
-for artifact in "$work"/first/dist/*; do
-  name=$(basename "$artifact")
+while IFS= read -r name; do
+  artifact=$work/first/dist/$name
   other=$work/second-folder-with-another-name/dist/$name
   if [[ ! -f "$other" ]]; then
     echo "DIFFERS: $name is missing from the second run"; status=1
@@ -34,7 +36,7 @@ for artifact in "$work"/first/dist/*; do
   else
     echo "DIFFERS: $name"; status=1
   fi
-done
+done < <(cd "$work/first/dist" && find . -type f -printf '%P\n' | LC_ALL=C sort)
 count_first=$(find "$work/first/dist" -type f | wc -l)
 count_second=$(find "$work/second-folder-with-another-name/dist" -type f | wc -l)
 [[ $count_first -eq $count_second ]] || { echo "DIFFERS: $count_first artifacts against $count_second"; status=1; }

@@ -4,6 +4,11 @@
 # install and takes it away on removal, the two actions that do it, and fixed summary
 # information.
 #
+# The entry in Apps & Features names the publisher (Manufacturer), the version, the help link and
+# the estimated size: the staged files' size in KiB, which is what they take once installed.
+# When the release has a code-signing certificate the installer is signed last, after hov.exe in it
+# (packaging/CMakeLists.txt).
+#
 # Reproducible: the product code comes from the upgrade code and the version (a newer version is
 # another product, the same version always the same one), the package code from the product code,
 # and wixl and msibuild run at the release time under faketime, which is where the MSI's own
@@ -22,6 +27,13 @@ string(TOUPPER ${upgrade_code} HOV_UPGRADE_CODE)
 set(HOV_VERSION ${CPACK_HOV_VERSION})
 set(HOV_SUMMARY "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}")
 set(HOV_URL "${CPACK_HOV_URL}")
+file(GLOB_RECURSE staged_files ${staged}/*)
+set(bytes 0)
+foreach(staged_file ${staged_files})
+  file(SIZE ${staged_file} size)
+  math(EXPR bytes "${bytes} + ${size}")
+endforeach()
+math(EXPR HOV_SIZE_KB "(${bytes} + 1023) / 1024")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/hov.wxs.in ${work}/hov.wxs @ONLY)
 
 # The release time as faketime reads it: frozen, in UTC.
@@ -40,4 +52,6 @@ execute_process(
           -q "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('WriteEnvironmentStrings', 5200)"
           -s hov "hov maintainers" "x64;1033" "{${package_code}}"
   COMMAND_ERROR_IS_FATAL ANY)
+include(${CMAKE_CURRENT_LIST_DIR}/authenticode.cmake)
+hov_authenticode_sign(${msi} "hov ${HOV_VERSION} installer" "${HOV_URL}" ${epoch})
 set(CPACK_EXTERNAL_BUILT_PACKAGES ${msi})

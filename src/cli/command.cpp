@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "cli/ip_value.h"
-
 namespace cli {
 
 namespace {
@@ -12,23 +10,6 @@ std::optional<std::string> noOptDefaultOf(FlagKind kind) {
   if (kind == FlagKind::Bool) return "true";
   if (kind == FlagKind::Count) return "+1";
   return std::nullopt;
-}
-
-// Looks up a flag by long name and kind for the getters; the flag, or a read holding the fault.
-template <typename Value>
-const FlagSpec* flagForGetter(const CommandNode& command, std::string_view longName,
-                              FlagKind kind, FlagRead<Value>& read) {
-  const FlagSpec* flag = command.findFlag(longName);
-  if (!flag) {
-    read.error = "flag accessed but not defined: " + std::string(longName);
-  } else if (flag->kind != kind) {
-    read.error = "trying to get " + std::string(kindWord(kind)) + " value of flag of type " +
-                 std::string(kindWord(flag->kind));
-  } else {
-    return flag;
-  }
-  read.fault = true;
-  return nullptr;
 }
 
 }  // namespace
@@ -53,16 +34,6 @@ std::string zeroText(FlagKind kind) {
   return "";
 }
 
-std::string FlagSpec::valueText() const {
-  switch (kind) {
-    case FlagKind::String: return text;
-    case FlagKind::Ip: return formatIp(ip);
-    case FlagKind::Count: return std::to_string(count);
-    case FlagKind::Bool: return boolean ? "true" : "false";
-  }
-  return "";
-}
-
 std::string CommandNode::description() const {
   std::string text = writeLongDescription ? writeLongDescription(*this) : longDescription;
   return text.empty() ? shortDescription : text;
@@ -78,25 +49,27 @@ std::string CommandNode::path() const {
   return parent->path() + " " + std::string(name());
 }
 
+const CommandNode& CommandNode::root() const {
+  const CommandNode* node = this;
+  while (node->parent) node = node->parent;
+  return *node;
+}
+
 CommandNode& CommandNode::root() {
   CommandNode* node = this;
   while (node->parent) node = node->parent;
   return *node;
 }
 
-FlagSpec* CommandNode::findFlag(std::string_view longName) {
-  for (FlagSpec& flag : flags)
+const FlagSpec* CommandNode::findFlag(std::string_view longName) const {
+  for (const FlagSpec& flag : flags)
     if (flag.name == longName) return &flag;
   return nullptr;
 }
 
-const FlagSpec* CommandNode::findFlag(std::string_view longName) const {
-  return const_cast<CommandNode*>(this)->findFlag(longName);
-}
-
-FlagSpec* CommandNode::findShorthand(char shorthand) {
+const FlagSpec* CommandNode::findShorthand(char shorthand) const {
   if (shorthand == 0) return nullptr;
-  for (FlagSpec& flag : flags)
+  for (const FlagSpec& flag : flags)
     if (flag.shorthand == shorthand) return &flag;
   return nullptr;
 }
@@ -104,7 +77,12 @@ FlagSpec* CommandNode::findShorthand(char shorthand) {
 void addChild(CommandNode& parent, CommandNode& child) {
   child.parent = &parent;
   parent.children.push_back(&child);
-  parent.childrenSorted = false;
+  // After the children of the same name: the order a stable sort of the additions gives.
+  auto& byName = parent.childrenByName;
+  auto place = std::upper_bound(
+      byName.begin(), byName.end(), child.name(),
+      [](std::string_view name, const CommandNode* other) { return name < other->name(); });
+  byName.insert(place, &child);
 }
 
 void removeChild(CommandNode& parent, CommandNode& child) {
@@ -112,7 +90,24 @@ void removeChild(CommandNode& parent, CommandNode& child) {
   auto found = std::find(children.begin(), children.end(), &child);
   if (found == children.end()) return;
   children.erase(found);
+  auto& byName = parent.childrenByName;
+  byName.erase(std::find(byName.begin(), byName.end(), &child));
   child.parent = nullptr;
+}
+
+std::vector<FlagSpec> knownFlags(const CommandNode& command, HelpFlag help) {
+  std::vector<FlagSpec> flags = command.flags;
+  if (help == HelpFlag::With && !command.findFlag("help")) {
+    FlagSpec flag;
+    flag.name = "help";
+    flag.shorthand = 'h';
+    flag.kind = FlagKind::Bool;
+    flag.defaultText = zeroText(FlagKind::Bool);
+    flag.noOptDefault = noOptDefaultOf(FlagKind::Bool);
+    flag.help = "help for " + std::string(command.name());
+    flags.push_back(std::move(flag));
+  }
+  return flags;
 }
 
 FlagSpec& defineFlag(CommandNode& command, std::string name, char shorthand, FlagKind kind,
@@ -129,37 +124,11 @@ FlagSpec& defineFlag(CommandNode& command, std::string name, char shorthand, Fla
 }
 
 void markRequired(CommandNode& command, std::string_view longName) {
-  if (FlagSpec* flag = command.findFlag(longName)) flag->required = true;
-}
-
-FlagRead<std::string> getString(const CommandNode& command, std::string_view longName) {
-  FlagRead<std::string> read;
-  if (const FlagSpec* flag = flagForGetter(command, longName, FlagKind::String, read))
-    read.value = flag->text;
-  return read;
-}
-
-FlagRead<std::optional<IpAddress>> getIp(const CommandNode& command, std::string_view longName) {
-  FlagRead<std::optional<IpAddress>> read;
-  if (const FlagSpec* flag = flagForGetter(command, longName, FlagKind::Ip, read)) {
-    read.value = flag->ip;
-    if (!flag->ip) read.error = "invalid string being converted to IP address: <nil>";
-  }
-  return read;
-}
-
-FlagRead<std::int64_t> getCount(const CommandNode& command, std::string_view longName) {
-  FlagRead<std::int64_t> read;
-  if (const FlagSpec* flag = flagForGetter(command, longName, FlagKind::Count, read))
-    read.value = flag->count;
-  return read;
-}
-
-FlagRead<bool> getBool(const CommandNode& command, std::string_view longName) {
-  FlagRead<bool> read;
-  if (const FlagSpec* flag = flagForGetter(command, longName, FlagKind::Bool, read))
-    read.value = flag->boolean;
-  return read;
+  for (FlagSpec& flag : command.flags)
+    if (flag.name == longName) {
+      flag.required = true;
+      return;
+    }
 }
 
 }  // namespace cli

@@ -1,5 +1,6 @@
 // A command tree as one value: it owns its commands, so that building it is an ordinary function
-// that returns it, called once per process by the program (and by the manual-page tool).
+// that returns it, called once per process by the program (and by the manual-page tool). Once
+// built it is only read: a run keeps what it learns from the words in values of its own.
 #pragma once
 
 #include <memory>
@@ -19,6 +20,7 @@ class CommandTree {
   }
 
   CommandNode& root() { return *nodes_.front(); }
+  const CommandNode& root() const { return *nodes_.front(); }
 
   /// Adds the command that `make` returns under `parent` (a command of this tree) and returns
   /// it, at the address it keeps for the tree's lifetime, moves of the tree included.

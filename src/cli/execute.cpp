@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cli/help.h"
+#include "cli/invocation.h"
 #include "cli/parse.h"
 #include "text/quote.h"
 
@@ -25,10 +25,10 @@ Error validateArgs(const CommandNode& command, const std::vector<std::string>& p
   return std::nullopt;
 }
 
-Error checkRequiredFlags(const CommandNode& command) {
+Error checkRequiredFlags(const FlagValues& flags) {
   std::vector<std::string> missing;
-  for (const FlagSpec& flag : command.flags)
-    if (flag.required && !flag.changed) missing.push_back(flag.name);
+  for (const FlagValue& flag : flags.all())
+    if (flag.spec.required && !flag.changed) missing.push_back(flag.spec.name);
   if (missing.empty()) return std::nullopt;
   std::sort(missing.begin(), missing.end());
   std::string names;
@@ -36,30 +36,37 @@ Error checkRequiredFlags(const CommandNode& command) {
   return "required flag(s) \"" + names + "\" not set";
 }
 
-Execution executeCommand(CommandNode& command, const std::vector<std::string>& words) {
+Execution executeCommand(const CommandNode& command, std::string calledAs,
+                         const std::vector<std::string>& words) {
   const auto failed = [&command](Failure failure) {
     failure.command = &command;
     return Execution{Outcome::Failed, std::move(failure)};
   };
 
-  ensureHelpFlag(command);
-  std::vector<std::string> positional = words;
+  // The command runs with its help flag; a command that takes its words unparsed gets its
+  // flags at their defaults and every word as an argument.
+  Invocation invocation{command, std::move(calledAs), FlagValues(command, HelpFlag::With), words};
   if (!command.flagParsingDisabled) {
     ParseResult parsed = parseFlags(command, words);
     if (parsed.error) return failed(usageError(*parsed.error));
-    positional = std::move(parsed.positional);
+    invocation.flags = std::move(parsed.flags);
+    invocation.positional = std::move(parsed.positional);
   }
 
   // A help request wins over everything but a parse error.
-  const FlagSpec* help = command.findFlag("help");
-  if (help && help->kind == FlagKind::Bool && help->boolean) return {Outcome::HelpRequested, {}};
+  const FlagValue* help = invocation.flags.find("help");
+  if (help && help->spec.kind == FlagKind::Bool && help->boolean) {
+    return {Outcome::HelpRequested, {}};
+  }
   if (!command.runnable()) return {Outcome::HelpRequested, {}};
 
-  if (Error error = validateArgs(command, positional)) return failed(usageError(*error));
-  if (!command.flagParsingDisabled) {
-    if (Error error = checkRequiredFlags(command)) return failed(usageError(*error));
+  if (Error error = validateArgs(command, invocation.positional)) {
+    return failed(usageError(*error));
   }
-  if (std::optional<Failure> failure = command.action(command, positional)) {
+  if (!command.flagParsingDisabled) {
+    if (Error error = checkRequiredFlags(invocation.flags)) return failed(usageError(*error));
+  }
+  if (std::optional<Failure> failure = command.action(invocation)) {
     return failed(std::move(*failure));
   }
   return {Outcome::ActionRan, {}};

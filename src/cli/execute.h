@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/flag_values.h"
 
 namespace cli {
 
@@ -17,10 +18,13 @@ struct Execution {
   std::optional<Failure> failure;  // set when outcome is Failed; names the command that ran
 };
 
-Execution executeCommand(CommandNode& command, const std::vector<std::string>& words);
+/// Parses the words of the command, called by the word `calledAs`, and runs its action with
+/// what the parse gave; the command itself is only read.
+Execution executeCommand(const CommandNode& command, std::string calledAs,
+                         const std::vector<std::string>& words);
 
 /// The names of required flags not given, sorted, or none. "required flag(s) \"%s\" not set".
-Error checkRequiredFlags(const CommandNode& command);
+Error checkRequiredFlags(const FlagValues& flags);
 
 /// Applies the command's validator of positional arguments.
 Error validateArgs(const CommandNode& command, const std::vector<std::string>& positional);

@@ -22,7 +22,7 @@ struct Failure {
   std::string text;
   /// The command the report points to or shows the usage of; the layer sets it for the
   /// failures of the command that ran.
-  CommandNode* command = nullptr;
+  const CommandNode* command = nullptr;
 };
 
 /// A command-line error of the command that ran, reported with its usage block.

@@ -79,24 +79,14 @@ FlagDescription describeFlag(const FlagSpec& flag) {
   return described;
 }
 
-void ensureHelpFlag(CommandNode& command) {
-  if (command.findFlag("help")) return;
-  defineFlag(command, "help", 'h', FlagKind::Bool, "help for " + std::string(command.name()));
-}
-
 bool isAvailable(const CommandNode& command) {
   if (command.hidden) return false;
   if (command.parent && helpCommand(*command.parent) == &command) return false;
   return command.runnable() || hasAvailableChild(command);
 }
 
-const std::vector<CommandNode*>& sortedChildren(CommandNode& command) {
-  if (!command.childrenSorted) {
-    std::stable_sort(command.children.begin(), command.children.end(),
-                     [](const CommandNode* a, const CommandNode* b) { return a->name() < b->name(); });
-    command.childrenSorted = true;
-  }
-  return command.children;
+const std::vector<CommandNode*>& sortedChildren(const CommandNode& command) {
+  return command.childrenByName;
 }
 
 std::string flagListing(const std::vector<FlagSpec>& flags) {
@@ -127,13 +117,13 @@ std::string flagListing(const std::vector<FlagSpec>& flags) {
   return listing;
 }
 
-std::vector<std::string> usageLines(CommandNode& command) {
+std::vector<std::string> usageLines(const CommandNode& command, HelpFlag help) {
   std::vector<std::string> lines;
   if (command.runnable()) {
     std::string line;
     if (command.parent) line += command.parent->path() + " ";
     line += command.use;
-    if (!command.flags.empty() && !command.flagsOffUseLine &&
+    if (!knownFlags(command, help).empty() && !command.flagsOffUseLine &&
         command.use.find("[flags]") == std::string::npos)
       line += " [flags]";
     lines.push_back(std::move(line));
@@ -142,10 +132,11 @@ std::vector<std::string> usageLines(CommandNode& command) {
   return lines;
 }
 
-std::string usageBlock(CommandNode& command) {
+std::string usageBlock(const CommandNode& command, HelpFlag help) {
   const bool listsCommands = hasAvailableChild(command);
+  const std::vector<FlagSpec> flags = knownFlags(command, help);
   std::string usage = "Usage:";
-  for (const std::string& line : usageLines(command)) usage += "\n  " + line;
+  for (const std::string& line : usageLines(command, help)) usage += "\n  " + line;
   if (!command.aliases.empty()) {
     usage += "\n\nAliases:\n  " + std::string(command.name());
     for (const std::string& alias : command.aliases) usage += ", " + alias;
@@ -162,8 +153,8 @@ std::string usageBlock(CommandNode& command) {
       usage += "\n  " + name + " " + child->shortDescription;
     }
   }
-  if (!command.flags.empty())
-    usage += "\n\nFlags:\n" + std::string(text::trimRightSpace(flagListing(command.flags)));
+  if (!flags.empty())
+    usage += "\n\nFlags:\n" + std::string(text::trimRightSpace(flagListing(flags)));
   if (listsCommands) {
     usage += "\n\nUse \"" + command.path() +
              " [command] --help\" for more information about a command.";
@@ -172,10 +163,10 @@ std::string usageBlock(CommandNode& command) {
   return usage;
 }
 
-std::string helpText(CommandNode& command) {
+std::string helpText(const CommandNode& command, HelpFlag help) {
   std::string text(text::trimRightSpace(command.description()));
   if (!text.empty()) text += "\n\n";
-  if (command.runnable() || !command.children.empty()) text += usageBlock(command);
+  if (command.runnable() || !command.children.empty()) text += usageBlock(command, help);
   return text;
 }
 

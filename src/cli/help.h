@@ -8,15 +8,11 @@
 
 namespace cli {
 
-/// Defines the help flag (--help/-h, bool, "help for <name>") unless the command has a flag
-/// named help.
-void ensureHelpFlag(CommandNode& command);
-
 /// Not hidden, not its parent's help command, and runnable or with an available subcommand.
 bool isAvailable(const CommandNode& command);
 
-/// The subcommands sorted by name (sorting once, then keeping the sorted mark).
-const std::vector<CommandNode*>& sortedChildren(CommandNode& command);
+/// The subcommands sorted by name.
+const std::vector<CommandNode*>& sortedChildren(const CommandNode& command);
 
 /// One flag as the listing shows it, in parts: "-C, --controller ip" is the names, the type word
 /// and (for a flag with an optional value) the "[=value]" form; the help text has its back-quoted
@@ -32,13 +28,14 @@ struct FlagDescription {
 FlagDescription describeFlag(const FlagSpec& flag);
 
 /// The lines of the usage block between "Usage:" and the first blank line, without indentation:
-/// "hov instance register [flags]", "hov instance [command]".
-std::vector<std::string> usageLines(CommandNode& command);
+/// "hov instance register [flags]", "hov instance [command]". `help` says whether the command
+/// has its help flag at this stage, which counts as a flag.
+std::vector<std::string> usageLines(const CommandNode& command, HelpFlag help);
 
 /// The whole help text: description, blank line, usage block.
-std::string helpText(CommandNode& command);
+std::string helpText(const CommandNode& command, HelpFlag help);
 /// "Usage:" to the end, ending with one line break.
-std::string usageBlock(CommandNode& command);
+std::string usageBlock(const CommandNode& command, HelpFlag help);
 /// One aligned line per flag, in byte order of the long names, each ending with a line break.
 std::string flagListing(const std::vector<FlagSpec>& flags);
 

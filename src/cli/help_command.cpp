@@ -1,6 +1,7 @@
 #include "cli/help_command.h"
 
 #include "cli/help.h"
+#include "cli/invocation.h"
 #include "text/quote.h"
 #include "cli/resolve.h"
 #include "platform/console.h"
@@ -19,31 +20,35 @@ std::string topicList(const std::vector<std::string>& words) {
   return list + "]";
 }
 
-// Shows the help of the command the words name, or reports an unknown topic; neither is an
-// error of the run.
-std::optional<Failure> showHelpFor(CommandNode& help, const std::vector<std::string>& words) {
-  CommandNode& root = help.root();
+// Shows the help of the command the words name, with its help flag, or reports an unknown
+// topic with the usage of the root, which has no help flag then; neither is an error of the run.
+std::optional<Failure> showHelpFor(const Invocation& help) {
+  const CommandNode& root = help.command.root();
+  const std::vector<std::string>& words = help.positional;
   Resolution found = resolve(root, words);
   if (found.error) {
     platform::writeStderr("Unknown help topic " + topicList(words) + "\n");
-    platform::writeStderr(usageBlock(root));
+    platform::writeStderr(usageBlock(root, HelpFlag::Without));
     return std::nullopt;
   }
-  ensureHelpFlag(*found.command);
-  platform::writeStdout(helpText(*found.command));
+  platform::writeStdout(helpText(*found.command, HelpFlag::With));
   return std::nullopt;
 }
 
 }  // namespace
 
-CommandNode* helpCommand(CommandNode& root) {
+const CommandNode* helpCommand(const CommandNode& root) {
   // Known by its action: a command of the program may be called "help" too.
-  using Routine = std::optional<Failure> (*)(CommandNode&, const std::vector<std::string>&);
-  for (CommandNode* child : root.children) {
+  using Routine = std::optional<Failure> (*)(const Invocation&);
+  for (const CommandNode* child : root.children) {
     const Routine* routine = child->action.target<Routine>();
     if (routine && *routine == &showHelpFor) return child;
   }
   return nullptr;
+}
+
+CommandNode* helpCommand(CommandNode& root) {
+  return const_cast<CommandNode*>(helpCommand(static_cast<const CommandNode&>(root)));
 }
 
 void addHelpCommand(CommandTree& tree) {

@@ -10,6 +10,7 @@ namespace cli {
 void addHelpCommand(CommandTree& tree);
 
 /// The root's help command, or nullptr when it has none.
+const CommandNode* helpCommand(const CommandNode& root);
 CommandNode* helpCommand(CommandNode& root);
 
 }  // namespace cli

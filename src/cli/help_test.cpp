@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/flag_values.h"
 #include "cli/test_tree.h"
 #include "test_names.h"
 
@@ -61,8 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Layout, FlagListingTable, ::testing::ValuesIn(std::vect
 
 TEST(Help, UsageBlockOfRunnableCommandWithHelpFlag) {
   testing::TestTree tree;
-  ensureHelpFlag(tree.leaf);
-  EXPECT_EQ(usageBlock(tree.leaf),
+  EXPECT_EQ(usageBlock(tree.leaf, HelpFlag::With),
             "Usage:\n"
             "  hov instance register [flags]\n"
             "\n"
@@ -78,10 +78,12 @@ TEST(Help, UsageBlockOfRunnableCommandWithHelpFlag) {
 TEST(Help, UseLineKeepsFlagsOffWhenMarkedOrAlreadyThere) {
   testing::TestTree tree;
   tree.leaf.flagsOffUseLine = true;
-  EXPECT_EQ(usageBlock(tree.leaf).substr(0, 38), "Usage:\n  hov instance register\n\nFlags:");
+  EXPECT_EQ(usageBlock(tree.leaf, HelpFlag::Without).substr(0, 38),
+            "Usage:\n  hov instance register\n\nFlags:");
   tree.leaf.flagsOffUseLine = false;
   tree.leaf.use = "register [flags] NAME";
-  EXPECT_EQ(usageBlock(tree.leaf).substr(0, 45), "Usage:\n  hov instance register [flags] NAME\n\n");
+  EXPECT_EQ(usageBlock(tree.leaf, HelpFlag::Without).substr(0, 45),
+            "Usage:\n  hov instance register [flags] NAME\n\n");
 }
 
 TEST(Help, GroupListsAvailableChildrenSortedWithAliases) {
@@ -98,7 +100,7 @@ TEST(Help, GroupListsAvailableChildrenSortedWithAliases) {
   addChild(tree.group, empty);
   addChild(tree.group, second);
   tree.group.aliases = {"inst", "i"};
-  EXPECT_EQ(helpText(tree.group),
+  EXPECT_EQ(helpText(tree.group, HelpFlag::Without),
             "Perform actions on specific instances.\n"
             "\n"
             "Usage:\n"
@@ -112,13 +114,29 @@ TEST(Help, GroupListsAvailableChildrenSortedWithAliases) {
             "  register           Register an instance.\n"
             "\n"
             "Use \"hov instance [command] --help\" for more information about a command.\n");
-  EXPECT_TRUE(tree.group.childrenSorted);
+  // Listed by name, kept in the order of addition.
+  EXPECT_EQ(tree.group.children,
+            (std::vector<CommandNode*>{&tree.leaf, &hidden, &empty, &second}));
+}
+
+// The help flag exists where a stage gives it: a command's help with it lists it and puts
+// "[flags]" on the use line; without it, a command without flags of its own has no "Flags:".
+TEST(Help, TheHelpFlagCountsOnlyWhereTheStageGivesIt) {
+  testing::TestTree tree;
+  tree.root.action = tree.leaf.action;
+  EXPECT_EQ(usageBlock(tree.root, HelpFlag::Without).find("Flags:"), std::string::npos);
+  EXPECT_EQ(usageLines(tree.root, HelpFlag::Without).front(), "hov");
+  const std::string with = usageBlock(tree.root, HelpFlag::With);
+  EXPECT_NE(with.find("Flags:\n  -h, --help   help for hov\n"), std::string::npos) << with;
+  EXPECT_EQ(usageLines(tree.root, HelpFlag::With).front(), "hov [flags]");
+  EXPECT_TRUE(tree.root.flags.empty());
 }
 
 TEST(Help, DescriptionLosesTrailingWhiteSpaceOnly) {
   testing::TestTree tree;
   tree.group.longDescription = " \n  top line  \nlast\u3000\n \t";
-  EXPECT_EQ(helpText(tree.group).substr(0, 27), " \n  top line  \nlast\n\nUsage:");
+  EXPECT_EQ(helpText(tree.group, HelpFlag::Without).substr(0, 27),
+            " \n  top line  \nlast\n\nUsage:");
 }
 
 TEST(Tree, AddAndRemoveChildSetTheParent) {
@@ -133,12 +151,14 @@ TEST(Tree, AddAndRemoveChildSetTheParent) {
   EXPECT_EQ(b.parent, nullptr);
   ASSERT_EQ(parent.children.size(), 1u);
   EXPECT_EQ(parent.children.front(), &a);
+  EXPECT_EQ(parent.childrenByName, std::vector<CommandNode*>{&a});
   EXPECT_EQ(a.path(), "p abc");
 }
 
 TEST(Getters, TellFaultsOfTheProgramFromAnAddressNotGiven) {
   testing::TestTree tree;
-  tree.leaf.findFlag("copies")->count = 7;
+  FlagValues flags(tree.leaf, HelpFlag::With);
+  flags.find("copies")->count = 7;
   struct Case {
     const char* name;
     Error error, expectedError;
@@ -148,27 +168,28 @@ TEST(Getters, TellFaultsOfTheProgramFromAnAddressNotGiven) {
     return Case{name, read.error, std::move(error), read.fault, fault};
   };
   const Case cases[] = {
-      row("a flag not defined", getString(tree.leaf, "nope"),
+      row("a flag not defined", getString(flags, "nope"),
           "flag accessed but not defined: nope", true),
-      row("a flag of another kind", getCount(tree.leaf, "hostname"),
+      row("a flag of another kind", getCount(flags, "hostname"),
           "trying to get count value of flag of type string", true),
-      row("an ip flag without address", getIp(tree.leaf, "controller"),
+      row("an ip flag without address", getIp(flags, "controller"),
           "invalid string being converted to IP address: <nil>", false),
-      row("a flag of its kind", getCount(tree.leaf, "copies"), std::nullopt, false),
+      row("a flag of its kind", getCount(flags, "copies"), std::nullopt, false),
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.error, c.expectedError) << c.name;
     EXPECT_EQ(c.fault, c.expectedFault) << c.name;
   }
-  EXPECT_EQ(getCount(tree.leaf, "copies").value, 7);
-  EXPECT_FALSE(getIp(tree.leaf, "controller").value);
+  EXPECT_EQ(getCount(flags, "copies").value, 7);
+  EXPECT_FALSE(getIp(flags, "controller").value);
 }
 
 TEST(Getters, TheFirstFaultBecomesAnInternalError) {
   testing::TestTree tree;
-  EXPECT_FALSE(firstFault(getIp(tree.leaf, "controller"), getString(tree.leaf, "tool")));
-  std::optional<Failure> fault = firstFault(getIp(tree.leaf, "controller"),
-                                            getBool(tree.leaf, "tool"), getCount(tree.leaf, "x"));
+  const FlagValues flags(tree.leaf, HelpFlag::Without);
+  EXPECT_FALSE(firstFault(getIp(flags, "controller"), getString(flags, "tool")));
+  std::optional<Failure> fault = firstFault(getIp(flags, "controller"),
+                                            getBool(flags, "tool"), getCount(flags, "x"));
   ASSERT_TRUE(fault);
   EXPECT_EQ(fault->kind, Failure::Kind::Internal);
   EXPECT_EQ(fault->text, "trying to get bool value of flag of type string");

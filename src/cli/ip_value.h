@@ -4,10 +4,11 @@
 #include <optional>
 #include <string_view>
 
-#include "cli/command.h"
 #include "text/ip_address.h"
 
 namespace cli {
+
+using text::IpAddress;
 
 /// The address of text::readIp after trimming Unicode white space; no value when the text is
 /// not an address.

@@ -18,8 +18,8 @@ std::string displayName(const FlagSpec& flag) {
 }
 
 // Reads one value text by the flag's kind into the flag; returns the kind's reason on refusal.
-Error convertValue(FlagSpec& flag, std::string_view value) {
-  switch (flag.kind) {
+Error convertValue(FlagValue& flag, std::string_view value) {
+  switch (flag.spec.kind) {
     case FlagKind::String:
       flag.text = std::string(value);
       return std::nullopt;
@@ -55,7 +55,6 @@ Error convertValue(FlagSpec& flag, std::string_view value) {
 }
 
 struct Scanner {
-  CommandNode& command;
   const std::vector<std::string>& words;
   std::size_t next = 0;
   ParseResult result;
@@ -68,13 +67,13 @@ struct Scanner {
     if (body[0] == '-' || body[0] == '=') return "bad flag syntax: " + word;
     std::size_t equals = body.find('=');
     std::string_view name = body.substr(0, equals);
-    FlagSpec* flag = command.findFlag(name);
+    FlagValue* flag = result.flags.find(name);
     if (!flag) return "unknown flag: --" + std::string(name);
     std::string value;
     if (equals != std::string_view::npos) {
       value = std::string(body.substr(equals + 1));
-    } else if (flag->noOptDefault) {
-      value = *flag->noOptDefault;
+    } else if (flag->spec.noOptDefault) {
+      value = *flag->spec.noOptDefault;
     } else if (hasNext()) {
       value = words[next++];
     } else {
@@ -89,7 +88,7 @@ struct Scanner {
     while (!unread.empty()) {
       if (unread.substr(0, 5) == "test.") return std::nullopt;
       char shorthand = unread[0];
-      FlagSpec* flag = command.findShorthand(shorthand);
+      FlagValue* flag = result.flags.findShorthand(shorthand);
       if (!flag) {
         return "unknown shorthand flag: " + text::quoteByte(static_cast<unsigned char>(shorthand)) +
                " in -" + std::string(unread);
@@ -98,8 +97,8 @@ struct Scanner {
       if (unread.size() > 2 && unread[1] == '=') {
         value = std::string(unread.substr(2));
         unread = {};
-      } else if (flag->noOptDefault) {
-        value = *flag->noOptDefault;
+      } else if (flag->spec.noOptDefault) {
+        value = *flag->spec.noOptDefault;
         unread.remove_prefix(1);
       } else if (unread.size() > 1) {
         value = std::string(unread.substr(1));
@@ -140,17 +139,17 @@ struct Scanner {
 
 }  // namespace
 
-Error assignFlag(FlagSpec& flag, std::string_view value) {
+Error assignFlag(FlagValue& flag, std::string_view value) {
   if (Error reason = convertValue(flag, value)) {
-    return "invalid argument " + text::quote(value) + " for " + text::quote(displayName(flag)) +
-           " flag: " + *reason;
+    return "invalid argument " + text::quote(value) + " for " +
+           text::quote(displayName(flag.spec)) + " flag: " + *reason;
   }
   flag.changed = true;
   return std::nullopt;
 }
 
-ParseResult parseFlags(CommandNode& command, const std::vector<std::string>& words) {
-  Scanner scanner{command, words, 0, {}};
+ParseResult parseFlags(const CommandNode& command, const std::vector<std::string>& words) {
+  Scanner scanner{words, 0, {FlagValues(command, HelpFlag::With), {}, {}}};
   scanner.scan();
   return std::move(scanner.result);
 }

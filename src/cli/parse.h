@@ -6,20 +6,21 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/flag_values.h"
 
 namespace cli {
 
 struct ParseResult {
+  FlagValues flags;  // the command's own flags and the help flag, with what the words set
   std::vector<std::string> positional;
   Error error;  // the first fault met; values assigned before it stay
 };
 
-/// One scan from the left over the words, with the command's own flags (the help flag
-/// included once it has been ensured).
-ParseResult parseFlags(CommandNode& command, const std::vector<std::string>& words);
+/// One scan from the left over the words, with the command's own flags and its help flag.
+ParseResult parseFlags(const CommandNode& command, const std::vector<std::string>& words);
 
 /// Converts the value text by the flag's kind and assigns it (a count may add one instead);
 /// sets the changed mark. The error is "invalid argument %q for %q flag: %v".
-Error assignFlag(FlagSpec& flag, std::string_view value);
+Error assignFlag(FlagValue& flag, std::string_view value);
 
 }  // namespace cli

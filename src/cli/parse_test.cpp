@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/help.h"
 #include "cli/test_tree.h"
 #include "test_names.h"
 
@@ -29,17 +28,16 @@ class ParseTable : public ::testing::TestWithParam<ParseCase> {};
 TEST_P(ParseTable, FillsValuesMarksAndPositionals) {
   const ParseCase& c = GetParam();
   testing::TestTree tree;
-  ensureHelpFlag(tree.leaf);
   ParseResult result = parseFlags(tree.leaf, c.words);
   EXPECT_EQ(result.error.value_or(""), c.error);
   if (!c.error.empty()) return;
-  EXPECT_EQ(tree.leaf.findFlag("hostname")->text, c.hostname);
-  EXPECT_EQ(tree.leaf.findFlag("controller")->valueText(), c.controller);
-  EXPECT_EQ(tree.leaf.findFlag("copies")->count, c.copies);
+  EXPECT_EQ(result.flags.find("hostname")->text, c.hostname);
+  EXPECT_EQ(result.flags.find("controller")->valueText(), c.controller);
+  EXPECT_EQ(result.flags.find("copies")->count, c.copies);
   EXPECT_EQ(result.positional, c.positional);
   std::vector<std::string> changed;
-  for (const FlagSpec& flag : tree.leaf.flags)
-    if (flag.changed) changed.push_back(flag.name);
+  for (const FlagValue& flag : result.flags.all())
+    if (flag.changed) changed.push_back(flag.spec.name);
   EXPECT_EQ(changed, c.changed);
 }
 
@@ -91,14 +89,14 @@ INSTANTIATE_TEST_SUITE_P(Grammar, ParseTable, ::testing::ValuesIn(std::vector<Pa
 
 TEST(Parse, HelpFlagTakesTruthValues) {
   testing::TestTree tree;
-  ensureHelpFlag(tree.leaf);
   for (const auto& [word, expected] : std::vector<std::pair<std::string, bool>>{
            {"-h", true}, {"--help", true}, {"--help=false", false}, {"--help=T", true},
-           {"--help=0", false}, {"-h=False", false}}) {
-    tree.leaf.findFlag("help")->boolean = !expected;
-    ParseResult result = parseFlags(tree.leaf, {word});
+           {"--help=0", false}, {"-h=False", false}, {"--help=1", true}}) {
+    // After a first value of the other truth, so that each word is seen to set it.
+    ParseResult result = parseFlags(tree.leaf, {expected ? "--help=false" : "--help", word});
     EXPECT_FALSE(result.error) << word;
-    EXPECT_EQ(tree.leaf.findFlag("help")->boolean, expected) << word;
+    EXPECT_EQ(result.flags.find("help")->boolean, expected) << word;
+    EXPECT_TRUE(result.flags.find("help")->changed) << word;
   }
 }
 
@@ -106,8 +104,8 @@ TEST(Parse, StopsAtFirstErrorKeepingEarlierValues) {
   testing::TestTree tree;
   ParseResult result = parseFlags(tree.leaf, {"-H", "web1", "--bogus", "-t", "tar"});
   EXPECT_EQ(result.error.value_or(""), "unknown flag: --bogus");
-  EXPECT_EQ(tree.leaf.findFlag("hostname")->text, "web1");
-  EXPECT_FALSE(tree.leaf.findFlag("tool")->changed);
+  EXPECT_EQ(result.flags.find("hostname")->text, "web1");
+  EXPECT_FALSE(result.flags.find("tool")->changed);
 }
 
 TEST(Parse, CountRefusesToGrowPastTheLargestValue) {
@@ -115,7 +113,22 @@ TEST(Parse, CountRefusesToGrowPastTheLargestValue) {
   ParseResult result = parseFlags(tree.leaf, {"--copies=9223372036854775807", "-c"});
   EXPECT_EQ(result.error.value_or(""),
             "invalid argument \"+1\" for \"-c, --copies\" flag: parseInt: parsing \"+1\": value out of range");
-  EXPECT_EQ(tree.leaf.findFlag("copies")->count, INT64_MAX);
+  EXPECT_EQ(result.flags.find("copies")->count, INT64_MAX);
+}
+
+// A run keeps what the words gave in its own value: the definitions are the same after a parse,
+// and a second parse starts from the defaults again.
+TEST(Parse, LeavesTheDefinitionsAsTheyWere) {
+  testing::TestTree tree;
+  const std::vector<FlagSpec> before = tree.leaf.flags;
+  ParseResult first = parseFlags(tree.leaf, {"-c", "-H", "web1", "-h"});
+  ASSERT_FALSE(first.error);
+  ASSERT_EQ(tree.leaf.flags.size(), before.size());
+  EXPECT_EQ(tree.leaf.findFlag("help"), nullptr);
+  ParseResult second = parseFlags(tree.leaf, {"-c"});
+  EXPECT_EQ(second.flags.find("copies")->count, 1);
+  EXPECT_EQ(second.flags.find("hostname")->text, "");
+  EXPECT_FALSE(second.flags.find("help")->changed);
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ std::string reportText(const Failure& failure, std::string_view timestamp) {
       return "Error: " + failure.text + "\nRun '" + failure.command->path() +
              " --help' for usage.\n";
     case Failure::Kind::Usage:
-      return "Error: " + failure.text + "\n" + usageBlock(*failure.command) + "\n";
+      // The command that ran, which has its help flag.
+      return "Error: " + failure.text + "\n" + usageBlock(*failure.command, HelpFlag::With) + "\n";
     case Failure::Kind::Fatal:
       return logLine(timestamp, failure.text);
     case Failure::Kind::LaunchNotice:

@@ -13,7 +13,6 @@ constexpr std::string_view kTime = "2024/01/02 03:04:05";
 
 TEST(Report, EachKindHasItsOwnForm) {
   testing::TestTree tree;
-  ensureHelpFlag(tree.leaf);
   struct Case {
     const char* name;
     Failure failure;
@@ -25,7 +24,7 @@ TEST(Report, EachKindHasItsOwnForm) {
        "Error: unknown command \"x\" for \"hov\"\nRun 'hov --help' for usage.\n"},
       {"a command-line error shows the usage of the command that ran",
        {Failure::Kind::Usage, "required flag(s) \"tool\" not set", &tree.leaf},
-       "Error: required flag(s) \"tool\" not set\n" + usageBlock(tree.leaf) + "\n"},
+       "Error: required flag(s) \"tool\" not set\n" + usageBlock(tree.leaf, HelpFlag::With) + "\n"},
       {"a fatal message gets the time and a line feed", fatalError("boom"),
        "2024/01/02 03:04:05 boom\n"},
       {"a fatal message ending with a line feed gets none", fatalError("boom\n"),

@@ -16,7 +16,7 @@ bool takesNoValue(const FlagSpec* flag) { return flag && flag->noOptDefault.has_
 }  // namespace
 
 // Flags hide their value words: "--hostname web1", "-H web1".
-std::optional<std::size_t> firstCommandWord(CommandNode& command,
+std::optional<std::size_t> firstCommandWord(const CommandNode& command,
                                             const std::vector<std::string>& words) {
   for (std::size_t i = 0; i < words.size(); ++i) {
     std::string_view word = words[i];
@@ -39,7 +39,7 @@ std::optional<std::size_t> firstCommandWord(CommandNode& command,
 
 namespace {
 
-CommandNode* findSubcommand(CommandNode& command, std::string_view word) {
+const CommandNode* findSubcommand(const CommandNode& command, std::string_view word) {
   for (CommandNode* child : command.children) {
     if (child->name() == word) return child;
     for (const std::string& alias : child->aliases)
@@ -50,17 +50,17 @@ CommandNode* findSubcommand(CommandNode& command, std::string_view word) {
 
 }  // namespace
 
-Resolution resolve(CommandNode& root, const std::vector<std::string>& words) {
+Resolution resolve(const CommandNode& root, const std::vector<std::string>& words) {
   Resolution result;
   result.remaining = words;
-  root.calledAs = std::string(root.name());
-  CommandNode* current = &root;
+  result.calledAs.emplace_back(root.name());
+  const CommandNode* current = &root;
   while (true) {
     std::optional<std::size_t> candidate = firstCommandWord(*current, result.remaining);
     if (!candidate) break;
-    CommandNode* next = findSubcommand(*current, result.remaining[*candidate]);
+    const CommandNode* next = findSubcommand(*current, result.remaining[*candidate]);
     if (!next) break;
-    next->calledAs = result.remaining[*candidate];
+    result.calledAs.push_back(result.remaining[*candidate]);
     result.remaining.erase(result.remaining.begin() + static_cast<std::ptrdiff_t>(*candidate));
     current = next;
   }

@@ -26,9 +26,7 @@ TEST_P(ResolveTable, ChoosesCommandAndLeavesWords) {
   testing::TestTree tree;
   CommandNode other;  // a second root child, so suggestions have a choice
   other.use = "completion";
-  other.action = [](CommandNode&, const std::vector<std::string>&) -> std::optional<Failure> {
-    return {};
-  };
+  other.action = [](const Invocation&) -> std::optional<Failure> { return {}; };
   addChild(tree.root, other);
   Resolution result = resolve(tree.root, c.words);
   EXPECT_EQ(result.error.value_or(""), c.error);
@@ -71,9 +69,7 @@ TEST(Resolve, RecordsCalledAsWordsAndMatchesAliases) {
   tree.leaf.aliases = {"reg"};
   Resolution result = resolve(tree.root, {"instance", "reg"});
   EXPECT_EQ(result.command, &tree.leaf);
-  EXPECT_EQ(tree.root.calledAs, "hov");
-  EXPECT_EQ(tree.group.calledAs, "instance");
-  EXPECT_EQ(tree.leaf.calledAs, "reg");
+  EXPECT_EQ(result.calledAs, (std::vector<std::string>{"hov", "instance", "reg"}));
 }
 
 TEST(Resolve, HiddenCommandsResolveButAreNeverSuggested) {

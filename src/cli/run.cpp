@@ -16,7 +16,7 @@ void addLayerCommands(CommandTree& tree) {
   addCompletionCommand(tree);
 }
 
-std::optional<Failure> run(CommandTree& tree, const std::vector<std::string>& words) {
+std::optional<Failure> run(const CommandTree& tree, const std::vector<std::string>& words) {
   // A double-clicked console program opens a window that closes when it ends: the notice is all
   // the run does, whatever the arguments.
   if (platform::startedFromExplorer()) {
@@ -31,11 +31,12 @@ std::optional<Failure> run(CommandTree& tree, const std::vector<std::string>& wo
     return Failure{Failure::Kind::UnknownCommand, *resolution.error, resolution.command};
   }
 
-  CommandNode& command = *resolution.command;
-  Execution execution = executeCommand(command, resolution.remaining);
+  const CommandNode& command = *resolution.command;
+  Execution execution =
+      executeCommand(command, std::move(resolution.calledAs.back()), resolution.remaining);
   switch (execution.outcome) {
     case Outcome::HelpRequested:
-      platform::writeStdout(helpText(command));
+      platform::writeStdout(helpText(command, HelpFlag::With));
       return std::nullopt;
     case Outcome::Failed:
       return execution.failure;

@@ -18,6 +18,6 @@ void addLayerCommands(CommandTree& tree);
 /// Resolves the words (straight to the completion-request command when they are a request)
 /// and executes the chosen command. Returns nothing on success (help included), or the failure
 /// for report() to print; prints no failure itself.
-std::optional<Failure> run(CommandTree& tree, const std::vector<std::string>& words);
+std::optional<Failure> run(const CommandTree& tree, const std::vector<std::string>& words);
 
 }  // namespace cli

@@ -8,6 +8,7 @@
 
 #include "cli/command.h"
 #include "cli/command_tree.h"
+#include "cli/invocation.h"
 
 namespace cli::testing {
 
@@ -22,10 +23,9 @@ struct TestTree {
     group.shortDescription = "Perform actions on specific instances.";
     leaf.use = "register";
     leaf.shortDescription = "Register an instance.";
-    leaf.action = [this](CommandNode&,
-                         const std::vector<std::string>& args) -> std::optional<Failure> {
+    leaf.action = [this](const Invocation& invocation) -> std::optional<Failure> {
       ++actionCalls;
-      actionArgs = args;
+      actionArgs = invocation.positional;
       return std::nullopt;
     };
     addChild(root, group);
@@ -51,9 +51,7 @@ struct TestTree {
 /// "hov", "instance" under it and "register" under that, running `action` (by default one that
 /// does nothing).
 inline CommandTree testCommandTree(
-    Action action = [](CommandNode&, const std::vector<std::string>&) -> std::optional<Failure> {
-      return std::nullopt;
-    }) {
+    Action action = [](const Invocation&) -> std::optional<Failure> { return std::nullopt; }) {
   CommandTree tree([] {
     CommandNode root;
     root.use = "hov";

@@ -8,6 +8,7 @@
 
 #include "commands/controller_form.h"
 #include "commands/run_settings.h"
+#include "cli/invocation.h"
 #include "cli/ip_value.h"
 #include "http/client.h"
 #include "platform/console.h"
@@ -40,16 +41,16 @@ std::optional<cli::Failure> reportReply(const http::PostResult& res) {
 // may ask it to make failed requests again, to end by a time limit, and to trace its steps.
 // Positional arguments are accepted and ignored; a failed exchange ends the run with its log
 // line.
-std::optional<cli::Failure> registerInstance(cli::CommandNode& command,
-                                             const std::vector<std::string>&) {
+std::optional<cli::Failure> registerInstance(const cli::Invocation& invocation) {
   // The command defines these five flags itself: a getter can fail here only by a fault of
   // the program. An empty --controller value holds no address, which is no fault: the
   // exchange with the host "<nil>" fails and reports it.
-  const auto hostnameFlag = cli::getString(command, "hostname");
-  const auto controllerFlag = cli::getIp(command, "controller");
-  const auto toolFlag = cli::getString(command, "tool");
-  const auto copiesFlag = cli::getCount(command, "copies");
-  const auto freqFlag = cli::getString(command, "freq");
+  const cli::FlagValues& flags = invocation.flags;
+  const auto hostnameFlag = cli::getString(flags, "hostname");
+  const auto controllerFlag = cli::getIp(flags, "controller");
+  const auto toolFlag = cli::getString(flags, "tool");
+  const auto copiesFlag = cli::getCount(flags, "copies");
+  const auto freqFlag = cli::getString(flags, "freq");
   if (auto fault = cli::firstFault(hostnameFlag, controllerFlag, toolFlag, copiesFlag, freqFlag))
     return fault;
   const std::string& hostname = hostnameFlag.value;

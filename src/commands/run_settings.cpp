@@ -2,6 +2,7 @@
 
 #include "hov_version.h"
 #include "platform/build_target.h"
+#include "platform/environment_settings.h"
 #include "text/duration.h"
 #include "text/quote.h"
 
@@ -9,18 +10,27 @@ namespace commands {
 
 namespace {
 
-constexpr const char* kRetryMaxTime = "HOV_RETRY_MAX_TIME";
-constexpr const char* kMaxTime = "HOV_MAX_TIME";
-constexpr const char* kDebug = "HOV_DEBUG";
+using platform::EnvironmentSetting;
+using platform::settings::kDebug;
+using platform::settings::kMaxTime;
+using platform::settings::kRetryMaxTime;
 
-std::string named(const char* variable, const std::string& value) {
-  return std::string(variable) + "=" + text::quote(value);
+std::string nameOf(const EnvironmentSetting& variable) { return std::string(variable.name); }
+
+std::optional<std::string> valueOf(const platform::Environment& environment,
+                                   const EnvironmentSetting& variable) {
+  return environment(nameOf(variable));
+}
+
+std::string named(const EnvironmentSetting& variable, const std::string& value) {
+  return nameOf(variable) + "=" + text::quote(value);
 }
 
 // A duration setting; false with the error when it is set to something else.
-bool readDurationSetting(const platform::Environment& environment, const char* variable,
+bool readDurationSetting(const platform::Environment& environment,
+                         const EnvironmentSetting& variable,
                          std::optional<std::chrono::nanoseconds>& into, std::string& error) {
-  const std::optional<std::string> value = environment(variable);
+  const std::optional<std::string> value = valueOf(environment, variable);
   if (!value) return true;
   into = text::readDuration(*value);
   if (into) return true;
@@ -42,11 +52,11 @@ RunSettingsRead readRunSettings(const platform::Environment& environment) {
       !readDurationSetting(environment, kMaxTime, settings.maxTime, read.error))
     return read;
   if (settings.maxTime && settings.maxTime->count() == 0) {
-    read.error = named(kMaxTime, *environment(kMaxTime)) +
+    read.error = named(kMaxTime, *valueOf(environment, kMaxTime)) +
                  " leaves the run no time: write a duration above 0";
     return read;
   }
-  if (const std::optional<std::string> debug = environment(kDebug)) {
+  if (const std::optional<std::string> debug = valueOf(environment, kDebug)) {
     if (*debug == "0" || *debug == "1" || *debug == "2") {
       settings.debug = (*debug)[0] - '0';
     } else {
@@ -59,9 +69,10 @@ RunSettingsRead readRunSettings(const platform::Environment& environment) {
 std::string traceOpening(const RunSettings& settings) {
   if (settings.debug == 0) return "";
   return std::string("hov: hov ") + HOV_VERSION + " " + std::string(platform::kBuildSystem) + "/" +
-         std::string(platform::kBuildArchitecture) + "\n" + "hov: " + kRetryMaxTime + " " +
-         describe(settings.retryMaxTime) + ", " + kMaxTime + " " + describe(settings.maxTime) +
-         ", " + kDebug + " " + std::to_string(settings.debug) + "\n";
+         std::string(platform::kBuildArchitecture) + "\n" + "hov: " + nameOf(kRetryMaxTime) + " " +
+         describe(settings.retryMaxTime) + ", " + nameOf(kMaxTime) + " " +
+         describe(settings.maxTime) + ", " + nameOf(kDebug) + " " +
+         std::to_string(settings.debug) + "\n";
 }
 
 http::ClientOptions clientOptions(const RunSettings& settings,
@@ -74,7 +85,7 @@ http::ClientOptions clientOptions(const RunSettings& settings,
   if (settings.maxTime)
     options.runLimit = http::RunLimit{
         started + std::min<std::chrono::nanoseconds>(*settings.maxTime, kCentury),
-        std::string(kMaxTime) + " (" + text::formatDuration(*settings.maxTime) + ")"};
+        nameOf(kMaxTime) + " (" + text::formatDuration(*settings.maxTime) + ")"};
   options.trace = http::Trace(settings.debug, std::move(sink));
   return options;
 }

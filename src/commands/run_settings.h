@@ -1,6 +1,7 @@
 // The settings of a registration run that come from the environment: HOV_RETRY_MAX_TIME (how
 // long failed requests are made again), HOV_MAX_TIME (the time allowed for the whole run) and
-// HOV_DEBUG (the trace). An unset variable leaves the run as it is without it.
+// HOV_DEBUG (the trace). An unset variable leaves the run as it is without it. Their names and
+// texts are rows of the settings table (platform/environment_settings.h).
 #pragma once
 
 #include <chrono>

@@ -4,8 +4,8 @@
 
 #include <map>
 
+#include "fake_environment.h"
 #include "hov_version.h"
-#include "http/test_fakes.h"
 
 namespace commands {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 using std::chrono::nanoseconds;
 
-using http::testing::fakeEnvironment;
+using testsupport::fakeEnvironment;
 
 TEST(RunSettings, ReadsTheThreeVariables) {
   const struct {
@@ -57,6 +57,8 @@ TEST(RunSettings, NamesTheVariableAndTheValueItCannotRead) {
       {{{"HOV_RETRY_MAX_TIME", "99999999999999h"}},
        "HOV_RETRY_MAX_TIME=\"99999999999999h\"" + duration},
       {{{"HOV_RETRY_MAX_TIME", "1\x1b[2J"}}, "HOV_RETRY_MAX_TIME=\"1\\x1b[2J\"" + duration},
+      {{{"HOV_RETRY_MAX_TIME", ""}}, "HOV_RETRY_MAX_TIME=\"\"" + duration},
+      {{{"HOV_RETRY_MAX_TIME", "5 min"}}, "HOV_RETRY_MAX_TIME=\"5 min\"" + duration},
       {{{"HOV_DEBUG", "yes"}}, "HOV_DEBUG=\"yes\" is not a trace level: write 0, 1 or 2"},
       {{{"HOV_DEBUG", ""}}, "HOV_DEBUG=\"\" is not a trace level: write 0, 1 or 2"},
       {{{"HOV_DEBUG", "3"}}, "HOV_DEBUG=\"3\" is not a trace level: write 0, 1 or 2"},

@@ -7,8 +7,8 @@
 #include "dead_ports.h"
 #include "fake_controller.h"
 #include "fake_dns.h"
+#include "fake_environment.h"
 #include "http/client.h"
-#include "http/test_fakes.h"
 
 namespace http {
 namespace {
@@ -47,7 +47,7 @@ struct FakeTime {
 
 ClientOptions plain() {
   ClientOptions options;
-  options.environment = testing::fakeEnvironment({});
+  options.environment = testsupport::fakeEnvironment({});
   return options;
 }
 
@@ -127,7 +127,7 @@ TEST(ClientRetry, AFailedLookupIsMadeAgain) {
   ASSERT_FALSE(dns.address().empty());
   FakeTime time;
   ClientOptions options = retrying(time, 3s);
-  options.environment = testing::fakeEnvironment({{"HTTP_PROXY", "proxy.test:3128"}});
+  options.environment = testsupport::fakeEnvironment({{"HTTP_PROXY", "proxy.test:3128"}});
   options.nameServers = dns.address();
   Client client(options);
   const std::string target = "http://192.0.2.10:8000/instance/";
@@ -231,7 +231,7 @@ TEST(ClientRunLimit, ASilentNameServerEndsTheExchangeAtTheLimit) {
   testsupport::FakeDns silent({}, true);
   ASSERT_FALSE(silent.address().empty());
   ClientOptions options = plain();
-  options.environment = testing::fakeEnvironment({{"HTTP_PROXY", "proxy.corp:3128"}});
+  options.environment = testsupport::fakeEnvironment({{"HTTP_PROXY", "proxy.corp:3128"}});
   options.nameServers = silent.address();
   options.runLimit = RunLimit{steady_clock::now() + 300ms, "HOV_MAX_TIME (0.3s)"};
   Client client(options);

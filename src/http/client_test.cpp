@@ -8,9 +8,9 @@
 #include "dead_ports.h"
 #include "fake_controller.h"
 #include "fake_dns.h"
+#include "fake_environment.h"
 #include "gzip_data.h"
 #include "http/request_head.h"
-#include "http/test_fakes.h"
 
 namespace http {
 namespace {
@@ -26,7 +26,7 @@ constexpr std::string_view kForm = "application/x-www-form-urlencoded";
 
 ClientOptions withEnvironment(std::map<std::string, std::string> variables) {
   ClientOptions options;
-  options.environment = testing::fakeEnvironment(std::move(variables));
+  options.environment = testsupport::fakeEnvironment(std::move(variables));
   return options;
 }
 

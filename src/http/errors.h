@@ -6,7 +6,8 @@
 
 namespace http {
 
-/// The error text of a failed exchange: Post "<url>": <cause>, the URL quoted by text::quote.
+/// The error text of a failed exchange: Post "<url>": <cause>, the URL quoted by text::quote
+/// with its user info, if any, as "***" (withoutUserInfo).
 std::string postError(std::string_view url, std::string_view cause);
 
 }  // namespace http

@@ -54,9 +54,9 @@ std::optional<chrono::seconds> timeOfDay(std::string_view text) {
   return chrono::hours(*h) + chrono::minutes(*m) + chrono::seconds(*s);
 }
 
-std::optional<chrono::system_clock::time_point> moment(int year, std::optional<unsigned> mon,
-                                                       std::optional<int> day,
-                                                       std::optional<chrono::seconds> time) {
+std::optional<chrono::sys_seconds> moment(int year, std::optional<unsigned> mon,
+                                          std::optional<int> day,
+                                          std::optional<chrono::seconds> time) {
   if (!mon || !day || !time) return std::nullopt;
   const chrono::year_month_day date{chrono::year(year), chrono::month(*mon),
                                     chrono::day(static_cast<unsigned>(*day))};
@@ -66,7 +66,7 @@ std::optional<chrono::system_clock::time_point> moment(int year, std::optional<u
 
 }  // namespace
 
-std::optional<chrono::system_clock::time_point> readHttpDate(std::string_view text) {
+std::optional<chrono::sys_seconds> readHttpDate(std::string_view text) {
   const std::vector<std::string_view> w = words(text);
   if (w.size() == 6 && w[0].size() == 4 && w[0].back() == ',' && w[5] == "GMT") {
     // Sun, 06 Nov 1994 08:49:37 GMT

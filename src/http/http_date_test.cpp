@@ -19,6 +19,13 @@ TEST(HttpDate, ReadsTheThreeForms) {
   const auto y2k = readHttpDate("Saturday, 01-Jan-00 00:00:00 GMT");
   ASSERT_TRUE(y2k);
   EXPECT_EQ(*y2k, sys_days(year(2000) / January / 1));
+  // The years at both ends of four digits, far outside what the system clock's nanoseconds hold.
+  const auto last = readHttpDate("Fri, 31 Dec 9999 23:59:59 GMT");
+  ASSERT_TRUE(last);
+  EXPECT_EQ(*last, sys_days(year(9999) / December / 31) + 23h + 59min + 59s);
+  const auto first = readHttpDate("Sat Jan  1 00:00:00 0000");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(*first, sys_days(year(0) / January / 1));
 }
 
 TEST(HttpDate, RefusesOtherTexts) {

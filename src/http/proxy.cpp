@@ -3,6 +3,7 @@
 
 #include "http/ascii.h"
 #include "http/url_reading.h"
+#include "platform/environment_settings.h"
 #include "text/ip_address.h"
 #include "text/quote.h"
 
@@ -104,11 +105,12 @@ std::string base64(std::string_view bytes) {
   return out;
 }
 
-// The first of the two variables that is set and not empty; its name goes to `name`.
-std::optional<std::string> firstSet(const platform::Environment& environment, const char* upper,
-                                    const char* lower, std::string& name) {
-  for (const char* candidate : {upper, lower}) {
-    std::optional<std::string> value = environment(candidate);
+// The first of the setting's two variables that is set and not empty; its name goes to `name`.
+std::optional<std::string> firstSet(const platform::Environment& environment,
+                                    const platform::EnvironmentSetting& setting,
+                                    std::string& name) {
+  for (const std::string_view candidate : {setting.name, setting.lowerCaseName}) {
+    std::optional<std::string> value = environment(std::string(candidate));
     if (value && !value->empty()) {
       name = candidate;
       return value;
@@ -202,19 +204,20 @@ bool bypassesProxy(std::string_view noProxy, std::string_view rawHost, std::uint
 
 ProxyChoice proxyFor(const RequestUrl& url, const platform::Environment& environment) {
   std::string variable;
-  const std::optional<std::string> setting =
-      url.https ? firstSet(environment, "HTTPS_PROXY", "https_proxy", variable)
-                : firstSet(environment, "HTTP_PROXY", "http_proxy", variable);
+  const platform::EnvironmentSetting& proxySetting =
+      url.https ? platform::settings::kHttpsProxy : platform::settings::kHttpProxy;
+  const std::optional<std::string> setting = firstSet(environment, proxySetting, variable);
   if (!setting) {
     ProxyChoice none;
-    none.reason = url.https ? "HTTPS_PROXY and https_proxy are unset or empty"
-                            : "HTTP_PROXY and http_proxy are unset or empty";
+    none.reason = std::string(proxySetting.name) + " and " + std::string(proxySetting.lowerCaseName) +
+                  " are unset or empty";
     return none;
   }
   if (!url.https) {
     // In a CGI program HTTP_PROXY can come from a request's "Proxy" header field: the client
     // of the CGI script would choose where our requests go.
-    const std::optional<std::string> requestMethod = environment("REQUEST_METHOD");
+    const std::optional<std::string> requestMethod =
+        environment(std::string(platform::settings::kRequestMethod.name));
     if (requestMethod && !requestMethod->empty())
       return {std::nullopt,
               "refusing to use the " + variable + " setting when REQUEST_METHOD is set (CGI)", {}};
@@ -226,7 +229,7 @@ ProxyChoice proxyFor(const RequestUrl& url, const platform::Environment& environ
   }
   std::string noProxyVariable;
   const std::string noProxy =
-      firstSet(environment, "NO_PROXY", "no_proxy", noProxyVariable).value_or("");
+      firstSet(environment, platform::settings::kNoProxy, noProxyVariable).value_or("");
   if (bypassesProxy(noProxy, url.host, url.port)) {
     direct.reason = noProxyVariable + " names the destination";
     return direct;

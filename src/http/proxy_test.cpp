@@ -4,12 +4,12 @@
 
 #include <map>
 
-#include "http/test_fakes.h"
+#include "fake_environment.h"
 
 namespace http {
 namespace {
 
-using testing::fakeEnvironment;
+using testsupport::fakeEnvironment;
 
 TEST(BypassesProxy, MatchesNoProxyEntries) {
   const struct {

@@ -54,10 +54,15 @@ std::optional<chrono::nanoseconds> readRetryAfter(std::string_view value,
     }
     return chrono::seconds(seconds);
   }
-  const std::optional<chrono::system_clock::time_point> date = readHttpDate(value);
+  const std::optional<chrono::sys_seconds> date = readHttpDate(value);
   if (!date) return std::nullopt;
-  if (*date <= now) return chrono::nanoseconds(0);
-  return std::min<chrono::nanoseconds>(*date - now, kLongestWait);
+  // Compared in whole seconds first: a date of year 9999 (or 0001) is beyond what the clock's
+  // nanoseconds can hold, and only a wait shorter than the longest is counted finer.
+  const chrono::sys_seconds nowSeconds = chrono::floor<chrono::seconds>(now);
+  const chrono::seconds ahead = *date - nowSeconds;
+  if (ahead > kLongestWait) return kLongestWait;
+  if (ahead <= chrono::seconds(0)) return chrono::nanoseconds(0);
+  return ahead - (now - nowSeconds);
 }
 
 }  // namespace http

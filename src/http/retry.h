@@ -34,7 +34,8 @@ std::optional<RetryReason> retryReason(const ReplyOutcome& outcome, bool connect
 std::chrono::nanoseconds retryWait(int retry, std::chrono::nanoseconds least, double random);
 
 /// A Retry-After value as a wait from `now`: delay seconds ("120") or an HTTP date (a date
-/// already past waits nothing). Nullopt when the value is neither.
+/// already past waits nothing). A wait beyond a year, in seconds or up to a date as far as
+/// year 9999, is a year. Nullopt when the value is neither.
 std::optional<std::chrono::nanoseconds> readRetryAfter(std::string_view value,
                                                        std::chrono::system_clock::time_point now);
 

@@ -40,6 +40,8 @@ TEST(Retry, OnlyWhatTheServerProvablyDidNotActOn) {
       {"429 with seconds", replied(429, "7"), false, true, 7s},
       {"503 with a date", replied(503, "Wed, 16 Dec 2026 12:00:30 GMT"), false, true, 30s},
       {"503 with a past date", replied(503, "Wed, 16 Dec 2026 11:00:00 GMT"), false, true, 0s},
+      {"503 with a date in year 9999", replied(503, "Fri, 31 Dec 9999 23:59:59 GMT"), false, true,
+       hours(24 * 365)},
       {"503 with nonsense", replied(503, "soon"), false, true, std::nullopt},
       {"closed after the request was written", failed("unexpected EOF"), false, false,
        std::nullopt},
@@ -94,6 +96,12 @@ TEST(Retry, ReadsRetryAfter) {
       {"Wednesday, 16-Dec-26 12:00:05 GMT", 5s},
       {"Wed Dec 16 12:00:02 2026", 2s},
       {"Tue, 15 Dec 2026 12:00:00 GMT", 0s},
+      // Dates beyond the system clock's range (1677 to 2262) neither overflow nor come early.
+      {"Fri, 31 Dec 9999 23:59:59 GMT", hours(24 * 365)},
+      {"Fri Dec 31 23:59:59 9999", hours(24 * 365)},
+      {"Mon, 01 Jan 0001 00:00:00 GMT", 0s},
+      {"Sat, 01 Jan 2000 00:00:00 GMT", 0s},
+      {"Fri, 17 Dec 2027 12:00:00 GMT", hours(24 * 365)},
       {"", std::nullopt},
       {"-1", std::nullopt},
       {"1.5", std::nullopt},
@@ -104,6 +112,9 @@ TEST(Retry, ReadsRetryAfter) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(readRetryAfter(c.value, kNow), c.wait);
   }
+  // A date counts from the clock's reading to the nanosecond.
+  EXPECT_EQ(readRetryAfter("Wed, 16 Dec 2026 12:00:30 GMT", kNow + 250ms), 29750ms);
+  EXPECT_EQ(readRetryAfter("Wed, 16 Dec 2026 12:00:00 GMT", kNow + 250ms), 0s);
 }
 
 }  // namespace

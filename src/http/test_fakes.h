@@ -1,27 +1,16 @@
-// Fakes for the unit tests of the HTTP client: an environment of the test's own and a scripted
-// connection. Servers on loopback, and gzip bodies, come from the test kit (tests/support).
+// Fakes for the unit tests of the HTTP client: a scripted connection. Servers on loopback, gzip
+// bodies and an environment of the test's own come from the test kit (tests/support).
 #pragma once
 
 #include <algorithm>
 #include <boost/asio/error.hpp>
 #include <deque>
-#include <map>
 #include <string>
 #include <string_view>
 
 #include "http/transport.h"
-#include "platform/environment.h"
 
 namespace http::testing {
-
-/// An environment that holds just these variables.
-inline platform::Environment fakeEnvironment(std::map<std::string, std::string> variables) {
-  return [variables = std::move(variables)](const std::string& name) -> std::optional<std::string> {
-    const auto found = variables.find(name);
-    if (found == variables.end()) return std::nullopt;
-    return found->second;
-  };
-}
 
 /// A connection that hands out the given pieces one read at a time (a read may take less than
 /// a piece when the reader's space is smaller), then the end of the stream or a set error.

@@ -11,9 +11,9 @@
 
 #include "dead_ports.h"
 #include "fake_controller.h"
+#include "fake_environment.h"
 #include "http/client.h"
 #include "http/request_head.h"
-#include "http/test_fakes.h"
 #include "test_certificate.h"
 #include "tls_server.h"
 
@@ -30,7 +30,7 @@ using testsupport::TlsServer;
 ClientOptions options(const std::string& trusted, std::map<std::string, std::string> variables = {}) {
   ClientOptions result;
   result.extraTrustedCertificates = trusted;
-  result.environment = testing::fakeEnvironment(std::move(variables));
+  result.environment = testsupport::fakeEnvironment(std::move(variables));
   return result;
 }
 

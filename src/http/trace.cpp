@@ -22,8 +22,12 @@ std::string traceText(std::string_view text) {
 }
 
 std::string withoutUserInfo(std::string_view url) {
+  // The authority starts after the scheme's "://", or after the "//" that opens a reference
+  // without a scheme (a Location value such as //user:pw@host/).
   const std::size_t scheme = url.find("://");
-  const std::size_t start = scheme == std::string_view::npos ? 0 : scheme + 3;
+  const std::size_t start = scheme != std::string_view::npos ? scheme + 3
+                            : url.substr(0, 2) == "//"     ? 2
+                                                           : 0;
   const std::size_t end = std::min(url.find_first_of("/?#", start), url.size());
   const std::size_t at = url.substr(0, end).rfind('@');
   if (at == std::string_view::npos || at < start) return std::string(url);
@@ -33,7 +37,10 @@ std::string withoutUserInfo(std::string_view url) {
 std::string traceField(std::string_view name, std::string_view value) {
   const std::string lower = lowerAscii(name);
   const bool secret = lower == "authorization" || lower == "proxy-authorization";
-  return traceText(name) + ": " + (secret ? std::string("***") : traceText(value));
+  if (secret) return traceText(name) + ": ***";
+  // A redirect's target as the trace shows every URL: without its user info.
+  if (lower == "location") return traceText(name) + ": " + traceText(withoutUserInfo(value));
+  return traceText(name) + ": " + traceText(value);
 }
 
 std::string traceBody(std::string_view body) {

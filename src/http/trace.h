@@ -39,10 +39,12 @@ constexpr std::size_t kTracedBodyBytes = 2048;
 /// else quoted by the program's quoting rule (so a bare text never holds '"' or '\').
 std::string traceText(std::string_view text);
 
-/// The URL with its user info, if any, replaced by "***": "http://***@proxy:3128".
+/// The URL with its user info, if any, replaced by "***": "http://***@proxy:3128" (also for a
+/// reference without a scheme, "//***@host/"). Path, query and fragment stay as they are.
 std::string withoutUserInfo(std::string_view url);
 
-/// "Name: value" for the trace; the value of Authorization and Proxy-Authorization is "***".
+/// "Name: value" for the trace; the value of Authorization and Proxy-Authorization is "***",
+/// a Location value is shown without its user info.
 std::string traceField(std::string_view name, std::string_view value);
 
 /// "body (N bytes): "..."", quoted, with at most the first 2 KiB.

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "http/trust_roots.h"
+#include "platform/environment_settings.h"
 
 namespace http {
 
@@ -24,8 +25,9 @@ constexpr const char* kBundles[] = {
 
 constexpr const char* kFolders[] = {"/etc/ssl/certs", "/etc/pki/tls/certs"};
 
-std::optional<std::string> setting(const platform::Environment& environment, const char* name) {
-  std::optional<std::string> value = environment(name);
+std::optional<std::string> setting(const platform::Environment& environment,
+                                   const platform::EnvironmentSetting& variable) {
+  std::optional<std::string> value = environment(std::string(variable.name));
   if (value && value->empty()) return std::nullopt;
   return value;
 }
@@ -51,7 +53,7 @@ bool isHashName(std::string_view name) {
 TrustLocations findTrustLocations(const platform::Environment& environment, const PathTest& isFile,
                                   const PathTest& isFolder) {
   TrustLocations locations;
-  if (const std::optional<std::string> file = setting(environment, "SSL_CERT_FILE")) {
+  if (const std::optional<std::string> file = setting(environment, platform::settings::kSslCertFile)) {
     if (isFile(*file)) locations.bundle = *file;
   } else {
     for (const char* bundle : kBundles) {
@@ -62,7 +64,7 @@ TrustLocations findTrustLocations(const platform::Environment& environment, cons
     }
   }
   std::vector<std::string> folders;
-  if (const std::optional<std::string> dir = setting(environment, "SSL_CERT_DIR")) {
+  if (const std::optional<std::string> dir = setting(environment, platform::settings::kSslCertDir)) {
     std::string_view rest = *dir;
     while (!rest.empty()) {
       const std::size_t colon = rest.find(':');

@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 
-#include "http/test_fakes.h"
+#include "fake_environment.h"
 
 namespace http {
 namespace {
@@ -54,7 +54,7 @@ TEST(FindTrustLocations, TakesTheSettingsOrTheFirstBundleOfTheSystem) {
   };
   for (const auto& c : cases) {
     const TrustLocations found = findTrustLocations(
-        testing::fakeEnvironment(c.variables),
+        testsupport::fakeEnvironment(c.variables),
         [&](const std::string& path) { return c.files.count(path) > 0; },
         [&](const std::string& path) { return c.folders.count(path) > 0; });
     EXPECT_EQ(found.bundle, c.bundle) << c.name;

@@ -61,10 +61,12 @@ void appendEscaped(std::string& out, char32_t c, char quoteMark) {
 }
 
 // What a terminal acts on instead of showing it: C0 controls other than line feed and tab,
-// DEL, C1 controls, and format characters (which reorder or hide what is shown).
+// DEL, C1 controls, format characters (which reorder or hide what is shown), and the line and
+// paragraph separators U+2028 and U+2029 (line breaks wherever Unicode's line breaking is
+// followed: a server could start a line of its own making inside the error line).
 bool actsOnTerminal(char32_t c) {
   if (c < 0x20) return c != '\n' && c != '\t';
-  return (c >= 0x7F && c <= 0x9F) || isFormat(c);
+  return (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || isFormat(c);
 }
 
 bool isControlForTopic(char32_t c) {

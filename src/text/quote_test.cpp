@@ -27,6 +27,7 @@ TEST(Quote, EscapesWhatIsNotPrintable) {
       {"\xc2\xad\xe2\x80\x8b\xef\xbb\xbf", R"("\u00ad\u200b\ufeff")"},  // format characters
       {"/x\xe2\x80\xaegpj.exe", R"("/x\u202egpj.exe")"},      // right-to-left override
       {"\xe2\x81\xa6\xe2\x81\xa9", R"("\u2066\u2069")"},         // isolates
+      {"a\xe2\x80\xa8" "b\xe2\x80\xa9", R"("a\u2028b\u2029")"},    // line, paragraph separators
       {"\xcd\xb8", R"("\u0378")"},                           // unassigned
       {"\xee\x80\x80", R"("\ue000")"},                       // private use
       {"\xf3\xb0\x80\x80", R"("\U000f0000")"},               // private use, plane 15
@@ -117,6 +118,8 @@ TEST(EscapeForTerminal, EscapesOnlyWhatATerminalActsOn) {
       {"\xe2\x80\x8e\xe2\x80\x8f", R"(\u200e\u200f)"},
       {"\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9", R"(\u2066\u2067\u2068\u2069)"},
       {"\xef\xbb\xbf{}", R"(\ufeff{})"},
+      // Line and paragraph separators, which would start a line of their own.
+      {"ok\xe2\x80\xa8" "FAKE\xe2\x80\xa9" "x", R"(ok\u2028FAKE\u2029x)"},
       {"\xc2\xad\xe2\x80\x8b\xf3\xa0\x80\x81", R"(\u00ad\u200b\U000e0001)"},
       // Bytes that are not UTF-8.
       {"a\xff", R"(a\xff)"},

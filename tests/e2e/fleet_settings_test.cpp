@@ -28,29 +28,20 @@ std::string describe(const std::map<std::string, std::string>& environment) {
   return text;
 }
 
+// The wiring of an unreadable setting: the run ends before any connection, with the fatal line
+// and status 1. What each variable accepts and how each refusal reads is the unit table of
+// src/commands/run_settings_test.cpp.
 TEST(Settings, AnUnreadableSettingFailsBeforeAnyExchange) {
   const std::string a = loopback(60);
-  const std::string duration =
-      " is not a duration: write seconds (90, 2.5) or a number with s, m or h (90s, 2m, 1h)";
-  const struct {
-    std::map<std::string, std::string> environment;
-    std::string message;
-  } cases[] = {
-      {{{"HOV_MAX_TIME", "soon"}}, "HOV_MAX_TIME=\"soon\"" + duration},
-      {{{"HOV_MAX_TIME", "-30"}}, "HOV_MAX_TIME=\"-30\"" + duration},
-      {{{"HOV_RETRY_MAX_TIME", ""}}, "HOV_RETRY_MAX_TIME=\"\"" + duration},
-      {{{"HOV_RETRY_MAX_TIME", "5 min"}}, "HOV_RETRY_MAX_TIME=\"5 min\"" + duration},
-      {{{"HOV_DEBUG", "yes"}}, "HOV_DEBUG=\"yes\" is not a trace level: write 0, 1 or 2"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(describe(c.environment));
-    Outcome got = runAgainst(a, {{reply(200, "OK", "i")}, {reply(200, "OK", "p")}},
-                             registerArgs(a), c.environment);
-    EXPECT_EQ(got.run.status, 1);
-    EXPECT_EQ(got.run.out, "");
-    EXPECT_TRUE(isFatalLogLine(got.run.err, c.message)) << got.run.err;
-    EXPECT_EQ(got.connections, 0);
-  }
+  Outcome got = runAgainst(a, {{reply(200, "OK", "i")}, {reply(200, "OK", "p")}},
+                           registerArgs(a), {{"HOV_MAX_TIME", "soon"}});
+  EXPECT_EQ(got.run.status, 1);
+  EXPECT_EQ(got.run.out, "");
+  EXPECT_TRUE(isFatalLogLine(got.run.err,
+                             "HOV_MAX_TIME=\"soon\" is not a duration: write seconds (90, 2.5) or "
+                             "a number with s, m or h (90s, 2m, 1h)"))
+      << got.run.err;
+  EXPECT_EQ(got.connections, 0);
 }
 
 // Settings that only allow something change nothing while nothing goes wrong: the same

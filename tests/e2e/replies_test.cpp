@@ -47,6 +47,13 @@ TEST(Replies, StatusDecidesSuccessAndBodiesAreWrittenUnchanged) {
        "Response failed with status code: 500 and\nbody: ok\\rFAKE SUCCESS\\b\\b\\a "
        "\\x1b[2J\\x1b]0;t\\a \\u009b \\u202e\\ufeff \\xff \\ \xc3\xa9\tx\n\n",
        1},
+      {"line and paragraph separators are escaped in a failed body",
+       {{reply(502, "Bad Gateway",
+               "down\xe2\x80\xa8" "2026/12/17 00:00:00 registered\xe2\x80\xa9ok\n")}},
+       "",
+       "Response failed with status code: 502 and\nbody: down\\u2028"
+       "2026/12/17 00:00:00 registered\\u2029ok\n\n",
+       1},
       {"standard output gets bodies as received, the fatal line escapes them",
        {{reply(200, "OK", "\x1b[1mok\r\n")}, {reply(500, "Internal Server Error", "\x1b[1mno\r\n")}},
        "\x1b[1mok\r\n", "Response failed with status code: 500 and\nbody: \\x1b[1mno\\r\n\n", 2},

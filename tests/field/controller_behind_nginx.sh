@@ -6,7 +6,7 @@ set -uo pipefail
 # shellcheck source=tests/field/lib.sh
 source "$(dirname "$0")/lib.sh"
 hov=$1 controller=$2
-need_programs nginx unshare ip
+need_programs "field test" nginx unshare ip
 enter_namespaces "$@"
 make_scratch
 start_controller "$controller" || exit 1

@@ -1,62 +1,13 @@
 # shellcheck shell=bash
-# Shared by the field tests: namespaces of their own, real servers started in them, and the
-# checks. Sourced by each test script; not run by itself.
+# Shared by the field and provisioning tests: real servers started in their namespaces, and the
+# registrations they run, on top of the shell test kit (tests/support/kit.sh: skipping,
+# namespaces, roots, checks). Sourced by each test script; not run by itself.
 #
-# Each test runs inside fresh network and PID namespaces: its addresses exist only there, and
-# every server it starts dies with it (the script is the namespace's first process). Where
-# namespaces are unavailable it says so and is skipped.
+# Each test runs inside fresh network and PID namespaces (enter_namespaces): its addresses exist
+# only there, and every server it starts dies with it.
 
-SKIP=77  # the status CTest counts as skipped
-
-# Runs the calling script again inside fresh namespaces (as a mapped root user when not root),
-# with loopback up and the test addresses of tests/support/namespace_addresses.sh on it. Returns
-# inside; the outer run ends with the inner one's status. A script that mounts sets
-# namespaces_also=(--mount) first: its mounts are then private to it.
-namespaces_also=()
-enter_namespaces() {
-  if [[ "${HOV_FIELD_INSIDE:-}" != 1 ]]; then
-    local flags=(--net --pid --fork --kill-child "${namespaces_also[@]}")
-    [[ $(id -u) -eq 0 ]] || flags+=(--user --map-root-user)
-    local reason
-    if ! reason=$(unshare "${flags[@]}" -- true 2>&1); then
-      echo "SKIPPED: needs namespaces of its own (unshare ${flags[*]}), unavailable here: $reason"
-      exit "$SKIP"
-    fi
-    HOV_FIELD_INSIDE=1 exec unshare "${flags[@]}" -- bash "$0" "$@"
-  fi
-  local setup
-  if ! setup=$(bash "$(dirname "${BASH_SOURCE[0]}")/../support/namespace_addresses.sh" 2>&1); then
-    echo "setting up the namespace's addresses failed: $setup"
-    exit 1
-  fi
-}
-
-# A folder for this run's files, removed at the end.
-make_scratch() {
-  scratch=$(mktemp -d /tmp/hov-field-XXXXXX)
-  # shellcheck disable=SC2064  # the folder is known now
-  trap "rm -rf '$scratch'" EXIT
-}
-
-# Skips unless the named programs are installed.
-need_programs() {
-  local program
-  for program in "$@"; do
-    PATH=$PATH:/usr/sbin:/sbin command -v "$program" >/dev/null 2>&1 && continue
-    echo "SKIPPED: $program is not installed (scripts/deps.sh field installs it)"
-    exit "$SKIP"
-  done
-}
-
-# Runs a program in a root: in_root ROOT [VARIABLE=VALUE]... PROGRAM [ARGUMENT]..., with only
-# the variables given.
-in_root() {
-  local root=$1
-  shift
-  local variables=()
-  while [[ "${1:-}" == *=* ]]; do variables+=("$1"); shift; done
-  env -i "${variables[@]}" "$(PATH=$PATH:/usr/sbin:/sbin command -v chroot)" "$root" "$@"
-}
+# shellcheck source=tests/support/kit.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/kit.sh"
 
 # register ROOT CONTROLLER [VARIABLE=VALUE]...: registers web1 (tool tar, one copy) with the
 # controller, running /hov in that root; prints what the program wrote to
@@ -105,27 +56,8 @@ CONF
 # Skips unless the program is statically linked: it has to run in a root without a C library.
 need_static_program() {
   if LC_ALL=C readelf -l "$1" | grep -q 'INTERP'; then
-    echo "SKIPPED: $1 is dynamically linked; only the static program runs in an empty root"
-    exit "$SKIP"
+    not_asked "$1 is dynamically linked; only the static program runs in an empty root"
   fi
-}
-
-# Waits until the file holds the text: at most 10 seconds, looking every 20 ms. The process
-# whose id is given, if any, must stay alive meanwhile.
-wait_for_text() {
-  local file=$1 text=$2 pid=${3:-} tries
-  for ((tries = 0; tries < 500; tries++)); do
-    grep -qF -- "$text" "$file" 2>/dev/null && return 0
-    if [[ -n "$pid" ]] && ! kill -0 "$pid" 2>/dev/null; then
-      echo "the process writing $file ended:"
-      cat "$file"
-      return 1
-    fi
-    sleep 0.02
-  done
-  echo "timed out waiting for \"$text\" in $file:"
-  cat "$file"
-  return 1
 }
 
 # Starts the development controller on 127.0.0.1 port 9000 and returns once it listens.
@@ -155,39 +87,4 @@ start_nginx() {
   } >"$scratch/nginx/nginx.conf"
   PATH=$PATH:/usr/sbin nginx -p "$scratch/nginx" -e "$scratch/nginx/error.log" \
     -c "$scratch/nginx/nginx.conf" || { cat "$scratch/nginx/error.log"; return 1; }
-}
-
-failures=0
-
-# verdict NAME PASSED WHAT EXPECTED ACTUAL: says how a check went, and counts a failure.
-verdict() {
-  if [[ "$2" == yes ]]; then
-    echo "ok: $1"
-    return
-  fi
-  echo "FAILED: $1"
-  printf '  %-20s %q\n' "$3" "$4" "actual:" "$5"
-  failures=$((failures + 1))
-}
-
-# check NAME EXPECTED ACTUAL
-check() {
-  local passed=no
-  [[ "$2" == "$3" ]] && passed=yes
-  verdict "$1" "$passed" "expected:" "$2" "$3"
-}
-
-# check_contains NAME NEEDLE TEXT
-check_contains() {
-  local passed=no
-  [[ "$3" == *"$2"* ]] && passed=yes
-  verdict "$1" "$passed" "expected to contain:" "$2" "$3"
-}
-
-finish() {
-  if ((failures)); then
-    echo "$failures check(s) failed"
-    exit 1
-  fi
-  echo "all checks passed"
 }

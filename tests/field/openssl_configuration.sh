@@ -8,7 +8,7 @@ set -uo pipefail
 # shellcheck source=tests/field/lib.sh
 source "$(dirname "$0")/lib.sh"
 hov=$1 make_certificate=$2 openssl_directory=$3
-need_programs nginx unshare ip mount openssl
+need_programs "field test" nginx unshare ip mount openssl
 # A mount namespace with a /proc of its own: the processes of this PID namespace are found there
 # (the sanitizers' leak check reads it at the end of each run).
 namespaces_also=(--mount-proc)
@@ -17,10 +17,7 @@ make_scratch
 
 folder=$("$openssl_directory") || { echo "the library did not say where its folder is"; exit 1; }
 built_in=$folder/openssl.cnf
-if [[ ! -f $built_in ]]; then
-  echo "SKIPPED: nothing at $built_in, where the library looks, to bind-mount over"
-  exit "$SKIP"
-fi
+[[ -f $built_in ]] || skip "nothing at $built_in, where the library looks, to bind-mount over"
 # nginx reads the machine's own configuration: it starts before the hostile file is in place.
 serve_https_redirect "$make_certificate" || exit 1
 authority=$scratch/certificates/authority.pem

@@ -8,7 +8,7 @@ set -uo pipefail
 # shellcheck source=tests/field/lib.sh
 source "$(dirname "$0")/lib.sh"
 hov=$1 make_certificate=$2
-need_programs nginx unshare ip chroot readelf
+need_programs "field test" nginx unshare ip chroot readelf
 need_static_program "$hov"
 enter_namespaces "$@"
 make_scratch

@@ -207,18 +207,40 @@ TEST(HostileReplies, SwitchingProtocolsIsAReplyWithoutBody) {
   EXPECT_EQ(got.requests.back().connection, 1);
 }
 
+// The fatal line names the URL the redirect led to; user info in it is shown as "***", as the
+// trace shows it (the Location field at HOV_DEBUG=2 included), the rest as it was given.
 TEST(HostileReplies, RedirectToAPortWhereNothingListens) {
   const std::string a = loopback(207);
-  const std::string location = "http://" + a + ":8001/elsewhere";
-  const Outcome got = runAgainst(a, [&](Peer& peer) {
-    if (peer.readRequest()) peer.send(reply(302, "Found", "", {"Location: " + location}));
-    peer.awaitClientClose();
-  }, registerArgs(a));
-  EXPECT_EQ(got.run.status, 1);
-  EXPECT_EQ(got.run.out, "");
-  EXPECT_TRUE(isFatalLogLine(got.run.err, "Post \"" + location + "\": dial tcp " + a +
-                                              ":8001: connect: connection refused"));
-  EXPECT_EQ(got.requests.size(), 1u);
+  const struct {
+    std::string location, shown;
+    std::map<std::string, std::string> env;
+  } cases[] = {
+      {"http://" + a + ":8001/elsewhere", "http://" + a + ":8001/elsewhere", {}},
+      {"http://hov-user:s3cr3t-Pa55@" + a + ":8001/elsewhere?tok=abc",
+       "http://***@" + a + ":8001/elsewhere?tok=abc", {}},
+      {"http://hov-user:s3cr3t-Pa55@" + a + ":8001/elsewhere?tok=abc",
+       "http://***@" + a + ":8001/elsewhere?tok=abc", {{"HOV_DEBUG", "2"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.location + (c.env.empty() ? "" : ", traced"));
+    const Outcome got = runAgainst(a, [&](Peer& peer) {
+      if (peer.readRequest()) peer.send(reply(302, "Found", "", {"Location: " + c.location}));
+      peer.awaitClientClose();
+    }, registerArgs(a), c.env);
+    EXPECT_EQ(got.run.status, 1);
+    EXPECT_EQ(got.run.out, "");
+    const std::string fatal = "Post \"" + c.shown + "\": dial tcp " + a +
+                              ":8001: connect: connection refused";
+    if (c.env.empty()) {
+      EXPECT_TRUE(isFatalLogLine(got.run.err, fatal)) << got.run.err;
+    } else {
+      EXPECT_NE(got.run.err.find("hov: < Location: " + c.shown + "\n"), std::string::npos)
+          << got.run.err;
+      EXPECT_NE(got.run.err.find(" " + fatal + "\n"), std::string::npos) << got.run.err;
+    }
+    EXPECT_EQ(got.run.err.find("s3cr3t"), std::string::npos) << got.run.err;
+    EXPECT_EQ(got.requests.size(), 1u);
+  }
 }
 
 // A reset before the request was read fails the exchange, whether it comes as the connection

@@ -24,7 +24,7 @@ trap 'rm -rf "$scratch"' EXIT
 
 # The packages of this build, made the way `make dist` makes them.
 for layout in deb tree; do
-  make_package "$build" "$build/share" "$layout" "$scratch/dist" "$scratch" || exit 1
+  "$source_dir/packaging/package.sh" "$build" "$layout" "$scratch/dist" || exit 1
 done
 deb=$(echo "$scratch"/dist/hov_*.deb)
 tarball=$(echo "$scratch"/dist/hov-*.tar.gz)

@@ -3,8 +3,10 @@
 # lands in a tmpfs that ends with the namespace), then what a deployment tool does with the
 # installer, and what an administrator sees afterwards:
 #   msiexec /i OLDER.msi /qn; the files in Program Files\hov; the folder on the system PATH;
-#   `hov --help` by name from a new console; msiexec /i NEWER.msi /qn replacing the older
-#   product; msiexec /x NEWER.msi /qn leaving no file, no folder and no PATH entry.
+#   `hov --help` by name from a new console; the entry in Apps & Features (publisher, help link,
+#   version, estimated size); msiexec /i NEWER.msi /qn replacing the older product;
+#   msiexec /x NEWER.msi /qn leaving no file, no folder, and the entries of the system PATH as
+#   they were before.
 # Usage: msi_in_prefix.sh TEMPLATE SCRATCH OLDER.msi NEWER.msi
 set -euo pipefail
 
@@ -54,6 +56,12 @@ msiexec() {  # msiexec ARGUMENT...: the installer, silent; its log kept for a fa
 }
 
 [[ ! -e $folder ]] || { echo "FAILED: the prefix has Program Files\\hov before the install"; exit 1; }
+path_before=$(path_entries | paste -sd';')
+# entry MSI NAME: the value NAME of the product's entry in Apps & Features.
+entry() {
+  wine reg query "$uninstall\\$(product_code "$1")" /v "$2" 2>/dev/null | tr -d '\r' |
+    sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
+}
 
 echo "== silent install of $(basename "$older")"
 if msiexec /i "$(windows_path "$older")"; then ok "msiexec /i /qn"; else failed "msiexec /i /qn"; fi
@@ -75,6 +83,27 @@ else
   failed "hov --help from a new console"
 fi
 
+# Apps & Features: what the installer says of itself, against the files it put in place.
+url=$(msiinfo export "$older" Property | tr -d '\r' | sed -n 's/^ARPURLINFOABOUT\t//p')
+size=$(find "$folder" -type f -printf '%s\n' |
+       awk '{ total += $1 } END { print int((total + 1023) / 1024) }')
+# NAME|expected value
+entries=(
+  "Publisher|hov maintainers"
+  "DisplayVersion|$(msiinfo export "$older" Property | tr -d '\r' | sed -n 's/^ProductVersion\t//p')"
+  "HelpLink|$url"
+  "URLInfoAbout|$url"
+  # The installer's ARPSIZE, in KiB. Windows lists it as the estimated size; Wine stores it as
+  # Size and leaves its own EstimatedSize at 0, since it computes no costs.
+  "Size|$size"
+)
+for case in "${entries[@]}"; do
+  name=${case%%|*} expected=${case#*|}
+  actual=$(entry "$older" "$name")
+  verdict "Apps & Features: $name $expected" "Apps & Features: $name '$actual', not '$expected'" \
+    test "$actual" = "$expected"
+done
+
 echo "== silent upgrade to $(basename "$newer")"
 if msiexec /i "$(windows_path "$newer")"; then ok "msiexec /i /qn"; else failed "msiexec /i /qn"; fi
 new_version=$(installed_version "$newer") old_version=$(installed_version "$older")
@@ -94,6 +123,15 @@ verdict "Program Files\\hov is gone" \
 verdict "the system PATH no longer holds the folder" \
   "the system PATH is: $(path_entries | paste -sd';')" \
   test "$(hov_on_path)" -eq 0
+# Wine's installer takes the entry away but leaves its separator, one per removal (an upgrade
+# removes the older product first), where Windows takes both: the Environment row is the
+# documented form of an entry appended to PATH ([~];[INSTALLDIR]). The entries must be those of
+# before; the empty ones Wine leaves are counted.
+path_after=$(path_entries | grep -v '^$' | paste -sd';')
+verdict "the system PATH holds the entries of before, no other (Wine left $(path_entries |
+           grep -c '^$') empty entries)" \
+  "the system PATH was '$path_before', is '$(path_entries | paste -sd';')'" \
+  test "$path_after" = "$path_before"
 verdict "the system no longer lists hov" \
   "hov is still listed as installed" \
   test -z "$(installed_version "$newer")"

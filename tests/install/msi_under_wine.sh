@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows installer, the same bytes from two folders, and as a deployment tool uses it,
-# under Wine: a silent per-machine install,
+# under Wine, unsigned and signed with Authenticode by a throwaway publisher as a release with a
+# code-signing certificate is: a silent per-machine install, its entry in Apps & Features,
 # hov found by name through the system PATH from a new console, a newer release replacing the
 # installed one, and a silent removal that leaves no file and no PATH entry.
 # Runs under tests/windows/run.sh, which names hov.exe in HOV_WINE_EXE. The Wine prefix is one of
@@ -32,12 +33,12 @@ scratch=$(mktemp -d /tmp/hov-msi-XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 version=$(release_version "$windows_build")
 newer=$(newer_version "$version")
-make_package "$windows_build" "$build/share" msi "$scratch/dist" "$scratch" || exit 1
-make_package "$windows_build" "$build/share" msi "$scratch/dist" "$scratch" "$newer" || exit 1
+# package OUT_DIR [OPTION...]: the installer of the Windows build, with the Linux build's scripts.
+package() { "$source_dir/packaging/package.sh" "$windows_build" msi "$@" --share "$build/share"; }
+package "$scratch/dist" || exit 1
+package "$scratch/dist" --version "$newer" || exit 1
 # The same bytes from another folder, later.
-mkdir -p "$scratch/another/folder"
-make_package "$windows_build" "$build/share" msi "$scratch/another/dist" "$scratch/another/folder" ||
-  exit 1
+package "$scratch/another/dist" --work "$scratch/another/folder" || exit 1
 if cmp "$scratch/dist/hov-$version-x64.msi" "$scratch/another/dist/hov-$version-x64.msi"; then
   echo "ok: hov-$version-x64.msi is reproducible"
 else
@@ -55,6 +56,18 @@ if [[ ! -f $template/system.reg ]]; then
   WINEPREFIX=$template wineserver -w
 fi
 
-unshare --mount --propagation private -- \
-  bash "$here/msi_in_prefix.sh" "$template" "$scratch" "$scratch/dist/hov-$version-x64.msi" \
-  "$scratch/dist/hov-$newer-x64.msi"
+make_code_signing_ca "$scratch/ca" || exit 1
+(
+  sign_with "$scratch/ca"
+  package "$scratch/signed" && package "$scratch/signed" --version "$newer"
+) || exit 1
+
+status=0
+for kind in dist signed; do
+  echo "== the ${kind/dist/unsigned} installers"
+  mkdir -p "$scratch/run-$kind"
+  unshare --mount --propagation private -- \
+    bash "$here/msi_in_prefix.sh" "$template" "$scratch/run-$kind" \
+    "$scratch/$kind/hov-$version-x64.msi" "$scratch/$kind/hov-$newer-x64.msi" || status=1
+done
+exit "$status"

@@ -1,26 +1,7 @@
-# Sourced by the install tests: makes packages of a build with the packaging unit, the way
-# `make dist` makes them. Reads source_dir (the project's folder) from the sourcing script.
+# Sourced by the install tests: what they share about releases (versions, the programs they need,
+# a private mount namespace, a throwaway code-signing CA). Packages are made by
+# packaging/package.sh, as `make dist` makes them.
 # shellcheck shell=bash
-
-# make_package BUILD_DIR SHARE_DIR LAYOUT DIST_DIR SCRATCH [VERSION]: the packages of one layout
-# of the build into DIST_DIR; with VERSION, as a release of that version (a newer test release).
-# On failure prints CPack's output and returns 1.
-make_package() {
-  local build=$1 share=$2 layout=$3 dist=$4 scratch=$5 version=${6:-}
-  local release=$build/release.cmake name
-  name=$layout-$(basename "$build")${version:+-$version}
-  if [[ -n $version ]]; then
-    release=$scratch/$name.release.cmake
-    { cat "$build/release.cmake"; echo "set(HOV_VERSION $version)"; } >"$release"
-  fi
-  # shellcheck disable=SC2154  # source_dir: set by the sourcing script
-  if ! { cmake -S "$source_dir/packaging" -B "$scratch/packaging-$name" -DHOV_LAYOUT="$layout" \
-           -DHOV_RELEASE="$release" -DHOV_SHARE_DIR="$share" -DHOV_DIST_DIR="$dist" &&
-         cpack --config "$scratch/packaging-$name/CPackConfig.cmake"; } \
-       >"$scratch/packaging-$name.log" 2>&1; then
-    cat "$scratch/packaging-$name.log"; echo "FAILED: packaging ($layout $version)"; return 1
-  fi
-}
 
 # newer_version VERSION: the version one patch release after VERSION (0.1.0 -> 0.1.1).
 newer_version() {
@@ -57,4 +38,43 @@ private_mounts_or_skip() {
       "(${ns[*]}): $reason"
     exit 77  # the status CTest counts as skipped
   fi
+}
+
+# make_code_signing_ca DIR: a throwaway code-signing CA and what a release signs with, in DIR:
+#   ca.pem              the CA's certificate (the trusted root of the tests)
+#   chain.pem           the publisher's code-signing certificate issued by the CA, then the CA's
+#   publisher.key       its private key, encrypted with the password in the file password
+#   stranger.pem, .key  another publisher's self-signed code-signing certificate and plain key
+# RSA keys: their signatures are the same bytes every time. On failure prints openssl's output
+# and returns 1.
+make_code_signing_ca() {
+  local dir=$1
+  mkdir -p "$dir"
+  printf 'code signing %s\n' "$RANDOM$RANDOM" >"$dir/password"
+  printf '%s\n' basicConstraints=critical,CA:false keyUsage=critical,digitalSignature \
+    extendedKeyUsage=codeSigning >"$dir/publisher.ext"
+  if ! {
+    openssl req -x509 -newkey rsa:2048 -nodes -keyout "$dir/ca.key" -out "$dir/ca.pem" \
+      -days 30 -subj "/CN=hov test code-signing CA" \
+      -addext basicConstraints=critical,CA:true -addext keyUsage=critical,keyCertSign,cRLSign &&
+    openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 -aes-256-cbc \
+      -pass "file:$dir/password" -out "$dir/publisher.key" &&
+    openssl req -new -key "$dir/publisher.key" -passin "file:$dir/password" \
+      -subj "/CN=hov test publisher/O=hov test" -out "$dir/publisher.csr" &&
+    openssl x509 -req -in "$dir/publisher.csr" -CA "$dir/ca.pem" -CAkey "$dir/ca.key" \
+      -CAcreateserial -days 30 -extfile "$dir/publisher.ext" -out "$dir/publisher.pem" &&
+    cat "$dir/publisher.pem" "$dir/ca.pem" >"$dir/chain.pem" &&
+    openssl req -x509 -newkey rsa:2048 -nodes -keyout "$dir/stranger.key" -out "$dir/stranger.pem" \
+      -days 30 -subj "/CN=hov test stranger" -addext keyUsage=critical,digitalSignature \
+      -addext extendedKeyUsage=codeSigning
+  } >"$dir/openssl.log" 2>&1; then
+    cat "$dir/openssl.log"; echo "FAILED: the throwaway code-signing CA"; return 1
+  fi
+}
+
+# sign_with DIR: the settings by which the packaging signs the Windows files (as `make dist`
+# reads them), naming the publisher of DIR (make_code_signing_ca), exported.
+sign_with() {
+  export HOV_AUTHENTICODE_CERT=$1/chain.pem HOV_AUTHENTICODE_KEY=$1/publisher.key \
+    HOV_AUTHENTICODE_PASSWORD_FILE=$1/password
 }

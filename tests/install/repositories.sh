@@ -20,19 +20,32 @@ private_mounts_or_skip --net
 scratch=$(mktemp -d /tmp/hov-repo-XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 
-# Two throwaway keys: the release's, and another that no administrator trusts.
+# The throwaway keys: the release's (RSA), another release key (Ed25519, GnuPG's default), one
+# that no administrator trusts, and a foreign public key under the release's own address, as an
+# import from a key server or a mail program leaves it in a maintainer's keyring.
 export GNUPGHOME=$scratch/gnupg
 mkdir -m 700 "$GNUPGHOME"
-for name in release stranger; do
-  gpg --batch --passphrase '' --quick-gen-key "hov test $name <$name@hov.invalid>" rsa3072 sign never \
-    >"$scratch/gpg-$name.log" 2>&1 || { cat "$scratch/gpg-$name.log"; echo "FAILED: gpg key"; exit 1; }
-done
+# new_key NAME ALGORITHM: a signing key for NAME@hov.invalid; prints its fingerprint.
+new_key() {
+  gpg --batch --passphrase '' --quick-gen-key "hov test $1 <$1@hov.invalid>" "$2" sign never \
+    >"$scratch/gpg-$1.log" 2>&1 ||
+    { cat "$scratch/gpg-$1.log" >&2; echo "FAILED: gpg key $1" >&2; exit 1; }
+  gpg --batch --with-colons --list-secret-keys "$1@hov.invalid" 2>/dev/null |
+    awk -F: '$1 == "fpr" { print $10; exit }'
+}
+RELEASE_KEY=$(new_key release rsa3072)
+ED25519_KEY=$(new_key ed25519 ed25519)
+STRANGER_KEY=$(new_key stranger rsa3072)
+FOREIGN_KEY=$(GNUPGHOME=$scratch/foreign && mkdir -m 700 "$GNUPGHOME" && new_key release ed25519)
+gpg --homedir "$scratch/foreign" --batch --export "$FOREIGN_KEY" | gpg --batch --import 2>/dev/null
+export RELEASE_KEY ED25519_KEY STRANGER_KEY FOREIGN_KEY
 
 version=$(release_version "$build")
 newer=$(newer_version "$version")
 for layout in deb rpm; do
-  make_package "$build" "$build/share" "$layout" "$scratch/release" "$scratch" || exit 1
-  make_package "$build" "$build/share" "$layout" "$scratch/newer" "$scratch" "$newer" || exit 1
+  package=$source_dir/packaging/package.sh
+  "$package" "$build" "$layout" "$scratch/release" || exit 1
+  "$package" "$build" "$layout" "$scratch/newer" --version "$newer" || exit 1
 done
 
 "${ns[@]}" -- bash "$here/repositories_in_roots.sh" "$source_dir" "$scratch" "$version" "$newer"

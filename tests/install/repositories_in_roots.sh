@@ -9,7 +9,11 @@
 #   on): refuses the same, and packages signed by another key under metadata signed with the
 #   release key; installs hov, which runs there; `dnf upgrade` takes the newer release;
 #   `dnf remove` leaves no file.
-# GNUPGHOME holds the throwaway keys release@hov.invalid and stranger@hov.invalid.
+# Before that, the release key named by anything but its full fingerprint is refused, and the
+# published keyring holds the release key alone, not the foreign key under the same address; a
+# repository signed with an Ed25519 key is installed from by apt and dnf as the RSA one is.
+# GNUPGHOME holds the throwaway keys whose fingerprints RELEASE_KEY (RSA), ED25519_KEY,
+# STRANGER_KEY and FOREIGN_KEY (a public key only, under the release key's address) give.
 # Usage: repositories_in_roots.sh SOURCE_DIR SCRATCH VERSION NEWER
 set -euo pipefail
 
@@ -20,9 +24,14 @@ mount -t tmpfs tmpfs "$layers"
 status=0
 ok() { echo "ok: $1"; }
 failed() { echo "FAILED: $1"; status=1; }
-# publish RELEASE_DIR OUT_DIR [KEY]: packaging/repo.sh, as `make repo` runs it.
+# publish RELEASE_DIR OUT_DIR [FINGERPRINT]: packaging/repo.sh, as `make repo` runs it.
 publish() {
-  HOV_SIGNING_KEY=${3:-release@hov.invalid} "$source_dir/packaging/repo.sh" "$1" "$2" >/dev/null
+  HOV_SIGNING_KEY=${3:-$RELEASE_KEY} "$source_dir/packaging/repo.sh" "$1" "$2" >/dev/null
+}
+# keyring_keys KEYRING: the fingerprints of the primary keys in KEYRING, one a line.
+keyring_keys() {
+  gpg --batch --with-colons --import-options show-only --import <"$1" 2>/dev/null |
+    awk -F: '$1 == "pub" { primary = 1; next } primary && $1 == "fpr" { print $10; primary = 0 }'
 }
 # flip FILE: one byte of FILE changed, in the middle.
 flip() {
@@ -31,8 +40,37 @@ flip() {
   printf '\x55' | dd of="$1" bs=1 seek=$((size / 2)) conv=notrunc status=none
 }
 
+echo "== the release key"
+# HOV_SIGNING_KEY|why it is refused|what the refusal says
+key_cases=(
+  "release@hov.invalid|an address, which the foreign key shares|not a full fingerprint"
+  "${RELEASE_KEY: -16}|a long key id|not a full fingerprint"
+  "${RELEASE_KEY: -8}|a short key id|not a full fingerprint"
+  "${RELEASE_KEY:1}|a fingerprint with a digit missing|not a full fingerprint"
+  "$FOREIGN_KEY|the foreign key, whose secret part is not here|no secret primary key"
+)
+for case in "${key_cases[@]}"; do
+  IFS='|' read -r key what says <<<"$case"
+  if HOV_SIGNING_KEY=$key "$source_dir/packaging/repo.sh" "$scratch/release" "$scratch/refused" \
+       >"$scratch/refused.log" 2>&1; then
+    failed "repo.sh signed with $what ($key)"
+  elif ! grep -q "$says" "$scratch/refused.log" || [[ -e $scratch/refused ]]; then
+    failed "repo.sh refusing $what ($key): $(cat "$scratch/refused.log")"
+  else
+    ok "repo.sh refuses $what: $(head -1 "$scratch/refused.log")"
+  fi
+done
+
 repo=$scratch/repo
 publish "$scratch/release" "$repo"
+for keyring in "$repo"/hov-archive-keyring.{gpg,asc}; do
+  if [[ $(keyring_keys "$keyring") == "$RELEASE_KEY" ]]; then
+    ok "$(basename "$keyring") holds the release key alone, not the foreign key of its address"
+  else
+    failed "$(basename "$keyring") holds: $(keyring_keys "$keyring" | paste -sd' ')"
+  fi
+done
+publish "$scratch/release" "$scratch/ed25519" "$ED25519_KEY"
 # The repositories an attacker could serve: each a copy of the real one with one thing changed.
 cp -a "$repo" "$scratch/changed-package"
 for package in "$scratch"/changed-package/apt/pool/main/h/hov/*.deb \
@@ -49,15 +87,15 @@ cp -a "$repo" "$scratch/changed-release"
 sed -i 's/^Description: hov releases$/Description: hov releases, changed/' \
   "$scratch/changed-release/apt/dists/stable/InRelease"
 rm -rf "$scratch/changed-release/rpm"   # the RPM repository has no InRelease: repomd.xml is above
-publish "$scratch/release" "$scratch/stranger" stranger@hov.invalid
+publish "$scratch/release" "$scratch/stranger" "$STRANGER_KEY"
 # The stranger's repository is given the release's public key, as the administrator has it.
 cp "$repo"/hov-archive-keyring.* "$scratch/stranger/"
 # RPM packages carry signatures of their own: metadata signed with the release key that lists
 # packages signed by another key.
-publish "$scratch/release" "$scratch/stranger-packages" stranger@hov.invalid
+publish "$scratch/release" "$scratch/stranger-packages" "$STRANGER_KEY"
 cp "$repo"/hov-archive-keyring.* "$scratch/stranger-packages/"
 rm -rf "$scratch/stranger-packages/apt"
-gpg --batch --yes --local-user release@hov.invalid --armor --detach-sign \
+gpg --batch --yes --local-user "$RELEASE_KEY" --armor --detach-sign \
   -o "$scratch/stranger-packages/rpm/repodata/repomd.xml.asc" \
   "$scratch/stranger-packages/rpm/repodata/repomd.xml"
 refused_cases=(
@@ -117,6 +155,15 @@ for case in "${refused_cases[@]}"; do
     ok "apt refuses $what: $(grep -m1 -E '^(E|W):' "$scratch/apt-$name.log")"
   fi
 done
+use_apt_source ed25519
+if in_root sh -c 'apt-get update -q && apt-get install -y -q hov && apt-get purge -y -q hov' \
+     >"$scratch/apt-ed25519.log" 2>&1 &&
+   grep -qF "Setting up hov ($version)" "$scratch/apt-ed25519.log" &&
+   [[ -z $(apt_installed) ]]; then
+  ok "apt installs hov from a repository signed with an Ed25519 key"
+else
+  failed "apt and the Ed25519 key"; sed 's/^/    /' "$scratch/apt-ed25519.log"
+fi
 use_apt_source repo
 if in_root sh -c 'apt-get update -q && apt-get install -y -q hov' >"$scratch/apt.log" 2>&1 &&
    [[ $(apt_installed) == "$version" ]] && in_root hov --help | grep -q '^Usage:'; then
@@ -175,6 +222,13 @@ for case in "${refused_cases[@]}"; do
     ok "dnf refuses $what: $(grep -m1 -iE 'error|incorrect|signature|not installed|failed' "$scratch/dnf-$name.log")"
   fi
 done
+dnf_root ed25519
+if dnf_in_root install hov >"$scratch/dnf-ed25519.log" 2>&1 &&
+   [[ $(rpm_installed) == "$version" ]]; then
+  ok "dnf installs hov from a repository and packages signed with an Ed25519 key"
+else
+  failed "dnf and the Ed25519 key"; sed 's/^/    /' "$scratch/dnf-ed25519.log"
+fi
 # The repository as published now holds both releases: start from the first alone.
 publish "$scratch/release" "$scratch/first"
 dnf_root first

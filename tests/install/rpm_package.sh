@@ -19,7 +19,7 @@ private_mounts_or_skip
 
 scratch=$(mktemp -d /tmp/hov-rpm-XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
-make_package "$build" "$build/share" rpm "$scratch/dist" "$scratch" || exit 1
+"$source_dir/packaging/package.sh" "$build" rpm "$scratch/dist" || exit 1
 package=$(echo "$scratch"/dist/hov-*.rpm)
 
 status=0
@@ -33,7 +33,8 @@ fi
 
 echo "== the same bytes from another folder, later"
 mkdir -p "$scratch/another/folder"
-make_package "$build" "$build/share" rpm "$scratch/another/dist" "$scratch/another/folder" || exit 1
+"$source_dir/packaging/package.sh" "$build" rpm "$scratch/another/dist" \
+  --work "$scratch/another/folder" || exit 1
 if cmp "$package" "$scratch/another/dist/$(basename "$package")"; then
   echo "ok: $(basename "$package") is reproducible"
 else

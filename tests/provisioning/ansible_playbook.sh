@@ -10,7 +10,7 @@ set -uo pipefail
 hov=$1 controller=$2 playbook=$3
 # shellcheck source=tests/field/lib.sh
 source "$(dirname "$0")/../field/lib.sh"
-need_programs ansible-playbook
+need_programs field ansible-playbook
 enter_namespaces "$@"
 make_scratch
 

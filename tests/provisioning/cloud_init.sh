@@ -8,7 +8,7 @@ set -uo pipefail
 hov=$1 controller=$2 user_data=$3
 # shellcheck source=tests/field/lib.sh
 source "$(dirname "$0")/../field/lib.sh"
-need_programs cloud-init hostname sha1sum
+need_programs field cloud-init hostname sha1sum
 # A host name of its own, as a new server has.
 namespaces_also=(--uts)
 enter_namespaces "$@"

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "skip.h"
+
 namespace testsupport {
 
 /// The controller's IPv4 and IPv6 addresses inside the namespace.
@@ -35,10 +37,11 @@ class NetworkNamespace {
 }  // namespace testsupport
 
 // Put at the top of a test body: the rest of the test runs inside a namespace of its own, or the
-// test is skipped with the reason when namespaces are unavailable here.
+// test is skipped with the reason when namespaces are unavailable here (on CI: fails).
 #define HOV_ENTER_NETWORK_NAMESPACE()                                                    \
   ::testsupport::NetworkNamespace hovNetworkNamespace;                                   \
-  if (!hovNetworkNamespace.unavailable().empty())                                        \
-    GTEST_SKIP() << "needs a network namespace, unavailable here: "                      \
-                 << hovNetworkNamespace.unavailable();                                   \
+  if (!hovNetworkNamespace.unavailable().empty()) {                                      \
+    HOV_SKIP("needs a network namespace, unavailable here: " +                           \
+             hovNetworkNamespace.unavailable());                                         \
+  }                                                                                      \
   ASSERT_EQ(hovNetworkNamespace.setupError(), "") << "setting up the namespace's addresses"

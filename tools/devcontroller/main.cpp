@@ -1,7 +1,9 @@
 // devcontroller: a small controller for trying hov on this machine. It listens on loopback
 // (127.0.0.1 port 8000 unless told otherwise), answers the instance and policy requests with a
 // short text, keeps connections alive, and logs every request it gets to standard error with
-// the seconds since it started. On request it behaves like a controller that is still starting,
+// the seconds since it started (escaped: log_text.h). It serves a capped number of connections
+// at once, one thread each, and goes on when accepting a connection fails for a while (too
+// many open files). On request it behaves like a controller that is still starting,
 // one that sheds load, or one that never answers (settings.h; `devcontroller --help`).
 
 #include <arpa/inet.h>
@@ -12,17 +14,20 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <functional>
 #include <cstring>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "accept_failure.h"
 #include "admission.h"
+#include "connection_limit.h"
+#include "log_text.h"
 #include "request.h"
 #include "routes.h"
 #include "settings.h"
@@ -61,21 +66,6 @@ bool sendAll(int fd, std::string_view bytes) {
   return true;
 }
 
-std::string printable(std::string_view bytes) {
-  std::string out;
-  for (char c : bytes) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-      out += hex;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 // How requests are answered, shared by the connections.
 struct Behaviour {
   bool neverAnswer = false;
@@ -107,14 +97,14 @@ void serve(int fd, std::string peer, Behaviour& behaviour) {
   for (;;) {
     ParseResult parsed = parseRequest(buffer);
     if (parsed.status == ParseStatus::Malformed) {
-      log(peer + " malformed request: " + parsed.problem);
+      log(peer + " malformed request: " + escapedForLog(parsed.problem));
       sendAll(fd, serialize(Reply{400, "Bad Request", parsed.problem + "\n"}, false));
       break;
     }
     if (parsed.status == ParseStatus::Complete) {
       const Request& request = parsed.request;
-      std::string seen = peer + " " + printable(request.method + " " + request.target);
-      std::string body = request.body.empty() ? "" : "  body: " + printable(request.body);
+      std::string seen = peer + " " + escapedForLog(request.method + " " + request.target);
+      std::string body = request.body.empty() ? "" : "  body: " + escapedForLog(request.body);
       if (behaviour.neverAnswer) {
         log(seen + " -> no answer" + body);
         buffer.erase(0, parsed.consumed);
@@ -222,16 +212,45 @@ int run(int argc, char** argv) {
   }
   log("listening on " + peerText(address));
 
+  static ConnectionLimit limit(settings.maxConnections);
+  bool failing = false;  // the last accept failed: its cause is logged once, not at every try
   for (;;) {
+    if (!limit.tryEnter()) {
+      log(std::to_string(limit.most()) + " connections open, the most served at once: the next "
+          "waits until one ends");
+      limit.enter();
+    }
     sockaddr_storage peer{};
     socklen_t peerLength = sizeof peer;
     int fd = ::accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
     if (fd < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      std::fprintf(stderr, "devcontroller: accept: %s\n", std::strerror(errno));
-      return 1;
+      const int error = errno;
+      limit.leave();
+      const AfterAcceptFailure after = afterAcceptFailure(error);
+      if (after == AfterAcceptFailure::AcceptAgain) continue;
+      if (after == AfterAcceptFailure::Stop) {
+        std::fprintf(stderr, "devcontroller: accept: %s\n", std::strerror(error));
+        return 1;
+      }
+      if (!failing) log(std::string("accept: ") + std::strerror(error) + "; going on");
+      failing = true;
+      // Descriptors or memory come back as connections end; trying at once would spin.
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      continue;
     }
-    std::thread(serve, fd, peerText(peer), std::ref(behaviour)).detach();
+    failing = false;
+    try {
+      std::thread([fd, who = peerText(peer)] {
+        serve(fd, who, behaviour);
+        limit.leave();
+      }).detach();
+    } catch (const std::system_error& e) {
+      // No thread to be had: this connection is closed, the next ones may find one.
+      log(std::string("cannot serve a connection: ") + e.what());
+      ::close(fd);
+      limit.leave();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
   }
 }
 

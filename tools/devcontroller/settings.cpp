@@ -23,7 +23,7 @@ bool readSeconds(std::string_view text, double& value) {
 
 const char* usageText() {
   return "usage: devcontroller [--listen ADDRESS] [--port PORT] [--refuse-for SECONDS]\n"
-         "                     [--admit-rate N] [--never-answer]\n"
+         "                     [--admit-rate N] [--never-answer] [--max-connections N]\n"
          "\n"
          "A controller for trying hov on this machine: it answers POST /instance/?hostname=NAME\n"
          "and the policy form POST /policy/, and logs every request on standard error with the\n"
@@ -39,7 +39,9 @@ const char* usageText() {
          "                       hosts already waiting are admitted at this rate. The instance\n"
          "                       request is the one admitted or shed: a policy request always\n"
          "                       passes, being the second half of a registration let in\n"
-         "  --never-answer       accept connections and read requests, but never answer\n";
+         "  --never-answer       accept connections and read requests, but never answer\n"
+         "  --max-connections N  serve at most N connections at once (1024); further ones wait\n"
+         "                       until one of them ends\n";
 }
 
 SettingsResult readSettings(const std::vector<std::string>& words) {
@@ -52,7 +54,7 @@ SettingsResult readSettings(const std::vector<std::string>& words) {
       continue;
     }
     bool takesValue = word == "--listen" || word == "--port" || word == "--refuse-for" ||
-                      word == "--admit-rate";
+                      word == "--admit-rate" || word == "--max-connections";
     if (!takesValue) {
       result.error = "unknown option " + word;
       return result;
@@ -71,9 +73,12 @@ SettingsResult readSettings(const std::vector<std::string>& words) {
       settings.port = static_cast<int>(number);
     } else if (word == "--refuse-for") {
       read = readSeconds(value, settings.refuseSeconds);
-    } else {
+    } else if (word == "--admit-rate") {
       read = readWhole(value, number) && number >= 1 && number <= 1000000;
       settings.admitPerSecond = static_cast<int>(number);
+    } else {
+      read = readWhole(value, number) && number >= 1 && number <= 100000;
+      settings.maxConnections = static_cast<int>(number);
     }
     if (!read) {
       result.error = "bad value for " + word + ": " + value;

@@ -16,6 +16,13 @@ TEST(ReadSettings, ReadsEachOptionAndNamesWhatIsWrong) {
       {{"--refuse-for", "2.5", "--admit-rate", "50", "--never-answer"}, "",
        Settings{"127.0.0.1", 8000, 2.5, 50, true}},
       {{"--refuse-for", "0"}, "", Settings{}},
+      {{"--max-connections", "64"}, "", Settings{"127.0.0.1", 8000, 0, 0, false, 64}},
+      {{"--max-connections", "1", "--never-answer"}, "",
+       Settings{"127.0.0.1", 8000, 0, 0, true, 1}},
+      {{"--max-connections", "0"}, "bad value for --max-connections: 0", {}},
+      {{"--max-connections", "100001"}, "bad value for --max-connections: 100001", {}},
+      {{"--max-connections", "many"}, "bad value for --max-connections: many", {}},
+      {{"--max-connections"}, "--max-connections needs a value", {}},
       {{"--port", "0"}, "bad value for --port: 0", {}},
       {{"--port", "65536"}, "bad value for --port: 65536", {}},
       {{"--port", "80x"}, "bad value for --port: 80x", {}},
@@ -38,6 +45,7 @@ TEST(ReadSettings, ReadsEachOptionAndNamesWhatIsWrong) {
     EXPECT_EQ(result.settings.refuseSeconds, c.expected.refuseSeconds) << words;
     EXPECT_EQ(result.settings.admitPerSecond, c.expected.admitPerSecond) << words;
     EXPECT_EQ(result.settings.neverAnswer, c.expected.neverAnswer) << words;
+    EXPECT_EQ(result.settings.maxConnections, c.expected.maxConnections) << words;
   }
 }
 

@@ -14,7 +14,6 @@ namespace {
 
 void collect(cli::CommandNode& command, std::vector<cli::CommandNode*>& into) {
   if (command.hidden) return;
-  cli::ensureHelpFlag(command);
   into.push_back(&command);
   for (cli::CommandNode* child : cli::sortedChildren(command)) collect(*child, into);
 }
@@ -37,7 +36,7 @@ std::string synopsis(cli::CommandNode& command) {
   std::string out = ".SH SYNOPSIS\n";
   const std::string path = command.path();
   bool first = true;
-  for (const std::string& line : cli::usageLines(command)) {
+  for (const std::string& line : cli::usageLines(command, cli::HelpFlag::With)) {
     if (!first) out += ".br\n";
     first = false;
     std::string rest = line.rfind(path, 0) == 0 ? line.substr(path.size()) : line;
@@ -54,11 +53,13 @@ std::string description(cli::CommandNode& command) {
   return ".SH DESCRIPTION\n" + descriptionRoff(text);
 }
 
-// As in the help listing: by long name, each with its shorthand, value kind and default.
+// As in the help listing: by long name, each with its shorthand, value kind and default; the
+// help flag among them, as the command has it when it runs.
 std::string options(const cli::CommandNode& command) {
-  if (command.flags.empty()) return {};
+  const std::vector<cli::FlagSpec> flags = cli::knownFlags(command, cli::HelpFlag::With);
+  if (flags.empty()) return {};
   std::vector<const cli::FlagSpec*> ordered;
-  for (const cli::FlagSpec& flag : command.flags) ordered.push_back(&flag);
+  for (const cli::FlagSpec& flag : flags) ordered.push_back(&flag);
   std::sort(ordered.begin(), ordered.end(),
             [](const auto* a, const auto* b) { return a->name < b->name; });
 

@@ -1,6 +1,7 @@
 #include "page_notes.h"
 
 #include "cli/completion/answer.h"
+#include "platform/environment_settings.h"
 
 namespace manpages {
 
@@ -24,59 +25,12 @@ bool isCompletion(const cli::CommandNode& command) {
   return path == completion || path.rfind(completion + " ", 0) == 0;
 }
 
-// The run's own settings, then the proxy settings of the HTTP exchanges.
+// The run's own settings, then those of the HTTP exchanges, as the settings table has them.
 std::vector<Entry> registrationVariables() {
-  return {
-      {"HOV_RETRY_MAX_TIME",
-       "Make a failed request again for up to this long, counted from the first request. A "
-       "duration: seconds as a decimal number (90, 2.5) or a number with the unit s, m or h (90s, "
-       "2m, 1h). A request is made again only when the controller provably did not act on it: the "
-       "connection to it or to the proxy could not be made (refused, unreachable, name not "
-       "resolved, connect time-out), or it answered 429 or 503. Never for other statuses, never "
-       "when the request was written and no complete reply came back, never for certificate "
-       "failures. Each wait is random, between 0 and a cap that starts at 1 s and doubles with "
-       "each retry up to 30 s, added to the reply's Retry-After (seconds or an HTTP date) when it "
-       "has one. An exchange that succeeded is not repeated. When the next attempt "
-       "could not start within this time, the last failure is reported as it is without retries. "
-       "Unset: no request is made again."},
-      {"HOV_MAX_TIME",
-       "The whole run, every exchange, redirect, retry and wait included, ends within this "
-       "duration (written as for HOV_RETRY_MAX_TIME, above 0). When it passes, the run ends with "
-       "the time-stamped line, whose cause is \"no answer within HOV_MAX_TIME (30s)\" for a limit "
-       "of 30 seconds, and exit status 1. Unset: no limit beyond 30 seconds to open each "
-       "connection."},
-      {"HOV_DEBUG",
-       "1 traces each step on standard error, each line starting with \"hov: \": the program's "
-       "version and system first, then the proxy chosen or not and why, the address connected to "
-       "and the time it took, each request line, each status with its time, each redirect, each "
-       "retry with its reason and wait. 2 adds the header fields and the first 2 KiB of each "
-       "body. Credentials of a proxy setting and the values of Authorization and "
-       "Proxy-Authorization fields are shown as ***; text from the controller is escaped. 0 or "
-       "unset: no trace."},
-  };
-}
-
-std::vector<Entry> proxyVariables() {
-  return {
-      {"HTTP_PROXY, http_proxy",
-       "The proxy for http URLs: HTTP_PROXY, or http_proxy when that is unset or empty. Credentials "
-       "in the setting are sent to the proxy with the basic scheme and never printed."},
-      {"HTTPS_PROXY, https_proxy", "The proxy for https URLs, which are reached only through a redirect."},
-      {"NO_PROXY, no_proxy",
-       "Destinations reached directly, separated by commas: host names or domain suffixes, IP "
-       "addresses, each optionally followed by a colon and a port, address ranges in prefix "
-       "notation, or * for every destination. localhost and loopback addresses are never reached "
-       "through a proxy."},
-      {"REQUEST_METHOD",
-       "When it is set and not empty, as it is for a CGI script, an http proxy setting is refused "
-       "and the exchange fails."},
-      {"SSL_CERT_FILE",
-       "On Linux, a bundle of trusted roots for https redirects, used instead of the first bundle "
-       "found among the well-known locations of the Linux distributions."},
-      {"SSL_CERT_DIR",
-       "On Linux, folders of hashed certificates (separated by colons) used instead of "
-       "/etc/ssl/certs and /etc/pki/tls/certs."},
-  };
+  std::vector<Entry> variables;
+  for (const platform::EnvironmentSetting* setting : platform::registrationSettings())
+    variables.push_back({setting->title(), std::string(setting->manual)});
+  return variables;
 }
 
 std::vector<Entry> completionVariables(std::string_view program) {
@@ -102,9 +56,7 @@ std::vector<Entry> completionVariables(std::string_view program) {
 
 std::vector<Entry> environmentOf(const cli::CommandNode& command) {
   if (isRegistration(command)) {
-    std::vector<Entry> variables = registrationVariables();
-    for (Entry& entry : proxyVariables()) variables.push_back(std::move(entry));
-    return variables;
+    return registrationVariables();
   }
   if (isCompletion(command)) return completionVariables(rootName(command));
   return {};

@@ -28,13 +28,13 @@ enum class FlagChoice { RequiredOnly, Any };
 
 // "--name\thelp" and "-x\thelp" for each flag not given yet whose form begins with the prefix,
 // in byte order of the long names. Returns how many candidates were added.
-std::size_t appendFlagCandidates(const CommandNode& command, std::string_view prefix,
+std::size_t appendFlagCandidates(const FlagValues& given, std::string_view prefix,
                                  FlagChoice choice, std::vector<std::string>& candidates) {
   std::vector<const FlagSpec*> flags;
-  for (const FlagSpec& flag : command.flags) {
+  for (const FlagValue& flag : given.all()) {
     if (flag.changed) continue;
-    if (choice == FlagChoice::RequiredOnly && !flag.required) continue;
-    flags.push_back(&flag);
+    if (choice == FlagChoice::RequiredOnly && !flag.spec.required) continue;
+    flags.push_back(&flag.spec);
   }
   std::sort(flags.begin(), flags.end(),
             [](const FlagSpec* a, const FlagSpec* b) { return a->name < b->name; });
@@ -54,7 +54,7 @@ std::size_t appendFlagCandidates(const CommandNode& command, std::string_view pr
 // One completion request, worked through step by step. The members hold what the steps learn.
 class CompletionRequest {
  public:
-  CompletionRequest(CommandNode& root, const std::vector<std::string>& words)
+  CompletionRequest(const CommandNode& root, const std::vector<std::string>& words)
       : root_(root), typed_(words.begin(), words.end() - 1), toComplete_(words.back()) {}
 
   CandidateResult run() {
@@ -64,30 +64,31 @@ class CompletionRequest {
     }
     target_ = resolution.command;
     remaining_ = std::move(resolution.remaining);
-    ensureHelpFlag(*target_);
+    // The target knows its help flag, as the command that runs does.
+    flags_.emplace(*target_, HelpFlag::With);
 
     findFlagValuePosition();
     if (Error error = parseRemaining()) return failure(*error);
 
     CandidateResult result;
     Completions& out = result.completions;
-    if (const FlagSpec* help = target_->findFlag("help"); help != nullptr && help->changed) {
+    if (const FlagValue* help = flags_->find("help"); help != nullptr && help->changed) {
       out.directive = kDirectiveNoFileComp;
       return result;
     }
 
     if (completingFlagName()) {
       // Required flags first: they are what the command still needs.
-      if (appendFlagCandidates(*target_, toComplete_, FlagChoice::RequiredOnly, out.candidates) ==
+      if (appendFlagCandidates(*flags_, toComplete_, FlagChoice::RequiredOnly, out.candidates) ==
           0) {
-        appendFlagCandidates(*target_, toComplete_, FlagChoice::Any, out.candidates);
+        appendFlagCandidates(*flags_, toComplete_, FlagChoice::Any, out.candidates);
       }
       out.directive = kDirectiveNoFileComp;
       return result;
     }
 
     out.directive = kDirectiveDefault;
-    if (valueFlag_ != nullptr) {
+    if (completingValue_) {
       // No flag of this program proposes values; the shell falls back to file names.
       return result;
     }
@@ -96,7 +97,7 @@ class CompletionRequest {
         out.directive = kDirectiveNoFileComp;
       }
     }
-    appendFlagCandidates(*target_, toComplete_, FlagChoice::RequiredOnly, out.candidates);
+    appendFlagCandidates(*flags_, toComplete_, FlagChoice::RequiredOnly, out.candidates);
 
     if (target_->argumentCompletion) {
       Completions arguments = target_->argumentCompletion(*target_, positional_, toComplete_);
@@ -115,9 +116,9 @@ class CompletionRequest {
     return result;
   }
 
-  FlagSpec* lookUp(const FlagReference& reference) {
-    if (reference.isShorthand) return target_->findShorthand(reference.name[0]);
-    return target_->findFlag(reference.name);
+  const FlagValue* lookUp(const FlagReference& reference) {
+    if (reference.isShorthand) return flags_->findShorthand(reference.name[0]);
+    return flags_->find(reference.name);
   }
 
   void rememberUnknown(const FlagReference& reference) {
@@ -129,12 +130,12 @@ class CompletionRequest {
   // in the word after a flag that takes a value ("-f" "").
   void findFlagValuePosition() {
     if (std::optional<FlagAssignment> assignment = flagAssignment(toComplete_)) {
-      FlagSpec* flag = lookUp(assignment->flag);
+      const FlagValue* flag = lookUp(assignment->flag);
       if (flag == nullptr) {
         rememberUnknown(assignment->flag);
         return;
       }
-      valueFlag_ = flag;
+      completingValue_ = true;
       toComplete_ = std::move(assignment->value);
       return;
     }
@@ -144,14 +145,14 @@ class CompletionRequest {
     if (!isFlagWord(last) || last.find('=') != std::string::npos) return;
 
     FlagReference reference = flagNamedByWord(last);
-    FlagSpec* flag = lookUp(reference);
+    const FlagValue* flag = lookUp(reference);
     if (flag == nullptr) {
       rememberUnknown(reference);
       return;
     }
     // A bool or a counter given alone takes no value: the word is an ordinary flag.
-    if (flag->noOptDefault) return;
-    valueFlag_ = flag;
+    if (flag->spec.noOptDefault) return;
+    completingValue_ = true;
     remaining_.pop_back();
   }
 
@@ -172,41 +173,43 @@ class CompletionRequest {
       return "Error while parsing flags from args " + bracketList(remaining_) + ": " +
              *parsed.error;
     }
+    flags_ = std::move(parsed.flags);
     positional_ = std::move(parsed.positional);
     flagsEnded_ = countWithEnd == positional_.size() + 1;
     if (flagsEnded_) {
       // After "--" the word being completed is an argument, whatever it looks like.
-      valueFlag_ = nullptr;
+      completingValue_ = false;
       return std::nullopt;
     }
     return unknownFlag_;
   }
 
   bool completingFlagName() const {
-    return valueFlag_ == nullptr && !flagsEnded_ && toComplete_.starts_with("-") &&
+    return !completingValue_ && !flagsEnded_ && toComplete_.starts_with("-") &&
            toComplete_.find('=') == std::string::npos;
   }
 
   bool anyOwnFlagGiven() const {
-    return std::any_of(target_->flags.begin(), target_->flags.end(),
-                       [](const FlagSpec& flag) { return flag.changed; });
+    return std::any_of(flags_->all().begin(), flags_->all().end(),
+                       [](const FlagValue& flag) { return flag.changed; });
   }
 
-  CommandNode& root_;
+  const CommandNode& root_;
   std::vector<std::string> typed_;
   std::string toComplete_;
 
-  CommandNode* target_ = nullptr;
+  const CommandNode* target_ = nullptr;
+  std::optional<FlagValues> flags_;  // the target's flags with its help flag; parsed values
   std::vector<std::string> remaining_;
   std::vector<std::string> positional_;
-  FlagSpec* valueFlag_ = nullptr;  // the flag whose value is being completed
+  bool completingValue_ = false;   // the word being completed is a flag's value
   Error unknownFlag_;              // a flag word naming no flag of the target
   bool flagsEnded_ = false;        // a "--" among the typed words ended the flags
 };
 
 }  // namespace
 
-bool appendSubcommandCandidates(CommandNode& command, std::string_view prefix,
+bool appendSubcommandCandidates(const CommandNode& command, std::string_view prefix,
                                 std::vector<std::string>& candidates) {
   const CommandNode* help = helpCommand(command.root());
   bool any = false;
@@ -220,7 +223,7 @@ bool appendSubcommandCandidates(CommandNode& command, std::string_view prefix,
   return any;
 }
 
-CandidateResult computeCandidates(CommandNode& root, const std::vector<std::string>& words) {
+CandidateResult computeCandidates(const CommandNode& root, const std::vector<std::string>& words) {
   return CompletionRequest(root, words).run();
 }
 

@@ -18,7 +18,7 @@ void addCompletionRequestCommand(CommandTree& tree);
 /// When the words are a completion request (their first word that may name a subcommand of the
 /// root is the request command's name or alias): the request command, called by that word,
 /// with the other words. Otherwise none, and the words are resolved as usual.
-std::optional<Resolution> resolveCompletionRequest(CommandTree& tree,
+std::optional<Resolution> resolveCompletionRequest(const CommandTree& tree,
                                                    const std::vector<std::string>& words);
 
 /// Adds `completion` with bash, zsh, fish and powershell under the root (unless the root has a

@@ -10,6 +10,7 @@
 #include "cli/completion/script_writer.h"
 #include "cli/completion/shell_help.h"
 #include "cli/help_command.h"
+#include "cli/invocation.h"
 #include "platform/console.h"
 
 namespace cli {
@@ -20,15 +21,16 @@ constexpr std::string_view kCompletionName = "completion";
 constexpr std::array<std::string_view, 4> kShells = {"bash", "zsh", "fish", "powershell"};
 
 // The completion commands take no arguments, so nothing is proposed and no file names either.
-Completions noArguments(CommandNode&, const std::vector<std::string>&, std::string_view) {
+Completions noArguments(const CommandNode&, const std::vector<std::string>&, std::string_view) {
   Completions completions;
   completions.directive = kDirectiveNoFileComp;
   return completions;
 }
 
 // The script is built only here, when it is asked for, and written in one piece.
-std::optional<Failure> writeScript(CommandNode& shellCommand, const std::vector<std::string>&) {
-  const FlagRead<bool> noDescriptions = getBool(shellCommand, "no-descriptions");
+std::optional<Failure> writeScript(const Invocation& invocation) {
+  const CommandNode& shellCommand = invocation.command;
+  const FlagRead<bool> noDescriptions = getBool(invocation.flags, "no-descriptions");
   if (std::optional<Failure> fault = firstFault(noDescriptions)) return fault;
   std::string script =
       completionScript(shellCommand.name(), shellCommand.root().name(), !noDescriptions.value);
@@ -52,7 +54,7 @@ bool hasCompletionCommand(const CommandNode& root) {
 
 // The program offers completion only when it has commands of its own to complete, besides the
 // layer's help and request commands.
-bool hasOwnCommands(CommandNode& root) {
+bool hasOwnCommands(const CommandNode& root) {
   const CommandNode* help = helpCommand(root);
   for (const CommandNode* child : root.children) {
     if (child != help && !child->hidden) return true;

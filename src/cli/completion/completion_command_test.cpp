@@ -102,7 +102,7 @@ TEST(ResolveCompletionRequest, OnlyWhenTheWordsSelectTheRequestCommand) {
     EXPECT_EQ(request.has_value(), c.request) << ::testing::PrintToString(c.words);
     if (!request) continue;
     EXPECT_EQ(request->command, tree.completionRequest);
-    EXPECT_EQ(request->command->calledAs, c.words.front());
+    EXPECT_EQ(request->calledAs, (std::vector<std::string>{"hov", c.words.front()}));
     EXPECT_EQ(request->remaining, c.requestWords);
     EXPECT_FALSE(request->error);
   }

@@ -6,7 +6,7 @@
 
 namespace cli {
 
-Completions completeHelpTopics(CommandNode& help, const std::vector<std::string>& args,
+Completions completeHelpTopics(const CommandNode& help, const std::vector<std::string>& args,
                                std::string_view toComplete) {
   Completions completions;
   completions.directive = kDirectiveNoFileComp;

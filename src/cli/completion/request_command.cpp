@@ -11,6 +11,7 @@
 #include "cli/completion/debug_log.h"
 #include "cli/completion/directive.h"
 #include "cli/completion/request_command.h"
+#include "cli/invocation.h"
 #include "cli/resolve.h"
 #include "platform/console.h"
 #include "platform/environment.h"
@@ -19,15 +20,13 @@ namespace cli {
 
 namespace {
 
-
 // An answered request is a success, also when the answer reports an error: the scripts read the
 // directive, and the error text goes to the debug trace.
-std::optional<Failure> answerRequest(CommandNode& request, const std::vector<std::string>& words) {
-  // Read before computing: resolving the typed words sets called-as words again.
+std::optional<Failure> answerRequest(const Invocation& request) {
   const bool withoutDescriptions = request.calledAs == kRequestNameNoDescriptions;
-  CommandNode& root = request.root();
+  const CommandNode& root = request.command.root();
 
-  CandidateResult result = computeCandidates(root, words);
+  CandidateResult result = computeCandidates(root, request.positional);
   if (result.error) logCompletionError(*result.error);
 
   AnswerOptions options =
@@ -63,11 +62,11 @@ void addCompletionRequestCommand(CommandTree& tree) {
   tree.completionRequest = &request;
 }
 
-std::optional<Resolution> resolveCompletionRequest(CommandTree& tree,
+std::optional<Resolution> resolveCompletionRequest(const CommandTree& tree,
                                                    const std::vector<std::string>& words) {
-  CommandNode* request = tree.completionRequest;
+  const CommandNode* request = tree.completionRequest;
   if (request == nullptr) return std::nullopt;
-  CommandNode& root = tree.root();
+  const CommandNode& root = tree.root();
   const std::optional<std::size_t> at = firstCommandWord(root, words);
   if (!at || (words[*at] != kRequestName && words[*at] != kRequestNameNoDescriptions)) {
     return std::nullopt;
@@ -75,8 +74,7 @@ std::optional<Resolution> resolveCompletionRequest(CommandTree& tree,
   // As resolution would have it: the request command has no subcommands, so every other word
   // is one of its arguments.
   Resolution resolution;
-  root.calledAs = std::string(root.name());
-  request->calledAs = words[*at];
+  resolution.calledAs = {std::string(root.name()), words[*at]};
   resolution.command = request;
   resolution.remaining = words;
   resolution.remaining.erase(resolution.remaining.begin() + static_cast<std::ptrdiff_t>(*at));
