@@ -22,13 +22,14 @@ set(HOV_SOURCE_DATE_EPOCH ${epoch})
 if(NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
   add_subdirectory(tools/manpages)
 
-  # The completion scripts as the program writes them, under the names each shell looks for.
+  # The completion scripts as the program writes them, under the names each shell looks for
+  # (the table of shells).
+  include(${PROJECT_SOURCE_DIR}/src/cli/completion/shells.cmake)
+  hov_read_shells()
   set(HOV_COMPLETION_DIR ${PROJECT_BINARY_DIR}/share/completions)
   set(scripts)
-  foreach(entry bash=hov zsh=_hov fish=hov.fish powershell=hov.ps1)
-    string(REPLACE "=" ";" pair ${entry})
-    list(GET pair 0 shell)
-    list(GET pair 1 file)
+  foreach(shell ${HOV_SHELLS})
+    set(file ${HOV_SHELL_${shell}_FILE})
     add_custom_command(
       OUTPUT ${HOV_COMPLETION_DIR}/${shell}/${file}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${HOV_COMPLETION_DIR}/${shell}

@@ -1,6 +1,5 @@
-// `hov completion bash|zsh|fish|powershell`: writes the script that makes a shell complete hov
-// command lines.
-#include <array>
+// `hov completion <shell>`, one subcommand per shell of the table (shells.h): writes the script
+// that makes the shell complete hov command lines.
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "cli/completion/help_completion.h"
 #include "cli/completion/script_writer.h"
 #include "cli/completion/shell_help.h"
+#include "cli/completion/shells.h"
 #include "cli/help_command.h"
 #include "cli/invocation.h"
 #include "platform/console.h"
@@ -18,7 +18,6 @@ namespace cli {
 namespace {
 
 constexpr std::string_view kCompletionName = "completion";
-constexpr std::array<std::string_view, 4> kShells = {"bash", "zsh", "fish", "powershell"};
 
 // The completion commands take no arguments, so nothing is proposed and no file names either.
 Completions noArguments(const CommandNode&, const std::vector<std::string>&, std::string_view) {
@@ -75,17 +74,17 @@ CommandNode completionCommand() {
   return completion;
 }
 
-CommandNode shellCommand(std::string_view name) {
+CommandNode shellCommand(const Shell& row) {
   CommandNode shell;
-  shell.use = name;
-  shell.shortDescription = "Generate the autocompletion script for " + std::string(name);
+  shell.use = row.name;
+  shell.shortDescription = "Generate the autocompletion script for " + std::string(row.name);
   shell.writeLongDescription = [](const CommandNode& command) {
     return shellLongDescription(command.name(), command.parent->parent->name());
   };
   shell.validator = {ArgsValidator::Kind::NoArgs, 0};
   shell.argumentCompletion = noArguments;
   shell.action = writeScript;
-  shell.flagsOffUseLine = name == "bash";
+  shell.flagsOffUseLine = !row.flagsInUseLine;
   defineFlag(shell, "no-descriptions", 0, FlagKind::Bool, "disable completion descriptions");
   return shell;
 }
@@ -98,8 +97,8 @@ void addCompletionCommand(CommandTree& tree) {
   if (hasCompletionCommand(root) || !hasOwnCommands(root)) return;
 
   CommandNode& completion = tree.add(root, completionCommand);
-  for (std::string_view name : kShells) {
-    tree.add(completion, [name] { return shellCommand(name); });
+  for (const Shell& row : shells()) {
+    tree.add(completion, [&row] { return shellCommand(row); });
   }
 }
 

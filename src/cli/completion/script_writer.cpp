@@ -7,7 +7,7 @@
 #include "cli/completion/answer.h"
 #include "cli/completion/directive.h"
 #include "cli/completion/request_command.h"
-#include "completion_script_templates.h"
+#include "cli/completion/shells.h"
 
 namespace cli {
 namespace {
@@ -49,20 +49,6 @@ std::string shellWord(std::string_view word, std::string_view quoteInQuotes) {
   return quoted + "'";
 }
 
-std::string programWord(std::string_view shell, std::string_view programName) {
-  if (shell == "powershell") return shellWord(programName, "''");
-  if (shell == "fish") return shellWord(programName, "\\'");
-  return shellWord(programName, "'\\''");
-}
-
-std::string_view scriptTemplate(std::string_view shell) {
-  if (shell == "bash") return script_templates::bash;
-  if (shell == "zsh") return script_templates::zsh;
-  if (shell == "fish") return script_templates::fish;
-  if (shell == "powershell") return script_templates::powershell;
-  return {};
-}
-
 // Replaces every "@NAME@" whose NAME is one of the placeholders; any other text stays as it is.
 std::string fill(std::string_view text, const std::vector<Placeholder>& placeholders) {
   std::string out;
@@ -93,12 +79,13 @@ std::string fill(std::string_view text, const std::vector<Placeholder>& placehol
 
 }  // namespace
 
-std::string completionScript(std::string_view shell, std::string_view programName, bool descriptions) {
-  const std::string_view text = scriptTemplate(shell);
-  if (text.empty()) return {};
+std::string completionScript(std::string_view shellName, std::string_view programName,
+                             bool descriptions) {
+  const Shell* shell = findShell(shellName);
+  if (shell == nullptr) return {};
   const std::vector<Placeholder> placeholders = {
       {"PROGRAM", std::string(programName)},
-      {"PROGRAM_WORD", programWord(shell, programName)},
+      {"PROGRAM_WORD", shellWord(programName, shell->quoteInQuotes)},
       {"FUNC", identifierPart(programName)},
       {"REQUEST", std::string(descriptions ? kRequestName : kRequestNameNoDescriptions)},
       {"ERROR", std::to_string(kDirectiveError)},
@@ -111,7 +98,11 @@ std::string completionScript(std::string_view shell, std::string_view programNam
       {"ACTIVE_HELP_MARKER", std::string(kActiveHelpMarker)},
       {"ACTIVE_HELP_VAR", programEnvironmentName(programName, kActiveHelpSuffix)},
   };
-  return fill(text, placeholders);
+  return fill(shell->scriptTemplate, placeholders);
+}
+
+std::string fillProgramName(std::string_view text, std::string_view programName) {
+  return fill(text, {{"PROGRAM", std::string(programName)}});
 }
 
 }  // namespace cli

@@ -1,4 +1,4 @@
-// The completion scripts for the four shells, built from their templates.
+// The completion scripts of the shells of the table (shells.h), built from their templates.
 #pragma once
 
 #include <string>
@@ -6,9 +6,14 @@
 
 namespace cli {
 
-/// The whole completion script for `shell` ("bash", "zsh", "fish" or "powershell") of the
-/// program `programName`; with `descriptions` false the script requests __completeNoDesc.
-/// Lines end with a single line feed. Returns an empty string for any other shell name.
-std::string completionScript(std::string_view shell, std::string_view programName, bool descriptions);
+/// The whole completion script for the shell of that name ("bash", "zsh", "fish",
+/// "powershell"...) of the program `programName`; with `descriptions` false the script requests
+/// __completeNoDesc. Lines end with a single line feed. Returns an empty string for a name that
+/// is no shell of the table.
+std::string completionScript(std::string_view shellName, std::string_view programName,
+                             bool descriptions);
+
+/// The text with every "@PROGRAM@" replaced by the program's name, as it is.
+std::string fillProgramName(std::string_view text, std::string_view programName);
 
 }  // namespace cli

@@ -9,8 +9,8 @@ namespace cli {
 /// The long description of the `completion` command of the program.
 std::string completionLongDescription(std::string_view programName);
 
-/// How to load the script of `shell` ("bash", "zsh", "fish" or "powershell") for the program;
-/// empty for another shell.
-std::string shellLongDescription(std::string_view shell, std::string_view programName);
+/// How to load the script of the shell of that name for the program (its help template in the
+/// table of shells); empty for a name that is no shell of the table.
+std::string shellLongDescription(std::string_view shellName, std::string_view programName);
 
 }  // namespace cli

@@ -1,0 +1,52 @@
+# Reads the table of shells (shells.list beside this file) for the build and the install rules:
+#
+#   hov_read_shells()
+#
+# sets, in the caller's scope, HOV_SHELLS (the names, in the table's order) and for each name
+# HOV_SHELL_<name>_<COLUMN> with COLUMN one of SCRIPT (the template's full path), HELP (the help
+# template's full path), QUOTE, FLAGS_IN_USE, FILE (for the program hov), LINUX, DEBIAN, WINDOWS.
+# LINUX and DEBIAN are folders under the prefix (share/...), empty for none; the Debian folder
+# is the Linux one where the table says "=".
+
+function(hov_read_shells)
+  set(dir ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
+  file(STRINGS ${dir}/shells.list rows REGEX "^[ \t]*[a-z]")
+  set(names)
+  foreach(row IN LISTS rows)
+    string(STRIP "${row}" row)
+    string(REGEX REPLACE "[ \t]+" ";" fields "${row}")
+    list(LENGTH fields count)
+    if(NOT count EQUAL 8)
+      message(FATAL_ERROR "shells.list: a row needs 8 columns: ${row}")
+    endif()
+    list(GET fields 0 name)
+    list(GET fields 1 extension)
+    list(GET fields 2 quote)
+    list(GET fields 3 flags)
+    list(GET fields 4 file)
+    list(GET fields 5 linux)
+    list(GET fields 6 debian)
+    list(GET fields 7 windows)
+    string(REPLACE "@PROGRAM@" hov file "${file}")
+    if(debian STREQUAL "=")
+      set(debian "${linux}")
+    endif()
+    foreach(folder linux debian)
+      if(${folder} STREQUAL "-")
+        set(${folder} "")
+      else()
+        set(${folder} "share/${${folder}}")
+      endif()
+    endforeach()
+    list(APPEND names ${name})
+    set(HOV_SHELL_${name}_SCRIPT ${dir}/scripts/${name}.${extension}.in PARENT_SCOPE)
+    set(HOV_SHELL_${name}_HELP ${dir}/scripts/${name}.help.in PARENT_SCOPE)
+    set(HOV_SHELL_${name}_QUOTE "${quote}" PARENT_SCOPE)
+    set(HOV_SHELL_${name}_FLAGS_IN_USE ${flags} PARENT_SCOPE)
+    set(HOV_SHELL_${name}_FILE ${file} PARENT_SCOPE)
+    set(HOV_SHELL_${name}_LINUX "${linux}" PARENT_SCOPE)
+    set(HOV_SHELL_${name}_DEBIAN "${debian}" PARENT_SCOPE)
+    set(HOV_SHELL_${name}_WINDOWS ${windows} PARENT_SCOPE)
+  endforeach()
+  set(HOV_SHELLS ${names} PARENT_SCOPE)
+endfunction()
