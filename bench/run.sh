@@ -12,7 +12,9 @@
 #                  redirect to itself serving TLS (a certificate from a private CA, trusted
 #                  through SSL_CERT_FILE), in front of the development controller; curl follows
 #                  the same redirects with the same CA
-#   memory:        peak resident set size of each of those runs
+#   memory:        peak resident set size of each of those runs, and of runs against a controller
+#                  whose replies would fill memory: a gzip body inflating to 256 MiB, and a plain
+#                  body of 64 MiB (bench/hostile_controller.py)
 #   fleet:         500 registrations at once against the development controller shedding load
 #                  (bench/fleet.py): time until all are registered, attempts, bursts, a picture
 # Times are hyperfine medians. The machine may be shared and busy: the commands are timed side by
@@ -130,6 +132,23 @@ for i in "${!names[@]}"; do
   peak[${names[$i]}]=$max
 done
 
+# Replies that would fill memory: the run fails its exchange, and its peak memory stays bounded.
+python3 "$here/hostile_controller.py" 127.0.0.79 8000 >"$work/hostile.log" 2>&1 &
+hostile_pid=$!
+for ((tries = 0; tries < 100; tries++)); do
+  grep -q 'listening' "$work/hostile.log" && break
+  sleep 0.1
+done
+declare -A hostile_peak
+for kind in bomb large; do
+  /usr/bin/time -f %M -o "$work/rss" "$hov" instance register -H "$kind" -C 127.0.0.79 -t tar -c \
+    -f '0 2 * * *' >"$work/hostile.out" 2>&1 || true
+  grep -q 'reply body exceeds 16 MiB' "$work/hostile.out" ||
+    { echo "bench: the $kind reply did not fail as it should:" >&2; cat "$work/hostile.out" >&2; }
+  hostile_peak[$kind]=$(tail -n 1 "$work/rss")
+done
+kill "$hostile_pid" 2>/dev/null || true
+
 # Minor page faults and instructions of each start-up run. perf counts from the program's own
 # start where the kernel lets it; otherwise GNU time reports what the kernel counted for the child.
 if perf stat -x, -e minor-faults true >/dev/null 2>&1; then
@@ -206,6 +225,11 @@ for name in "${names[@]}"; do
   [[ "$name" == hov_* ]] || continue
   mib=$(awk -v k="${peak[$name]}" 'BEGIN { printf "%.2f", k / 1024 }')
   line memory "$name peak RSS (MiB)" "$mib" '< 4' "$(verdict "$mib" 3.999)"
+done
+
+for kind in bomb large; do
+  mib=$(awk -v k="${hostile_peak[$kind]}" 'BEGIN { printf "%.2f", k / 1024 }')
+  line memory "hov against a $kind reply, peak RSS (MiB)" "$mib" '< 32' "$(verdict "$mib" 31.999)"
 done
 
 echo

@@ -18,6 +18,7 @@
 set(HOV_LINUX_COMPONENTS
     "openssl|OpenSSL|libssl.a|Apache-2.0"
     "zlib|zlib|libz.a|Zlib"
+    "c-ares|c-ares|libcares.a|MIT"
     "glibc|GNU C Library|libc.a|LGPL-2.1-or-later"
     "libstdcxx|GNU C++ Library (libstdc++)|libstdc++.a|GPL-3.0-or-later WITH GCC-exception-3.1"
     "libgcc|GCC runtime library (libgcc)|LIBGCC|GPL-3.0-or-later WITH GCC-exception-3.1"

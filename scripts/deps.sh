@@ -5,9 +5,9 @@
 set -euo pipefail
 
 declare -A groups=(
-  [build]="cmake ninja-build g++ libboost1.81-dev zlib1g-dev libssl-dev"
+  [build]="cmake ninja-build g++ libboost1.81-dev zlib1g-dev libssl-dev libc-ares-dev"
   [test]="libgtest-dev libgmock-dev iproute2 util-linux python3 unicode-data"
-  [field]="nginx-light dnsmasq-base openssl binutils ansible-core cloud-init"
+  [field]="nginx-light dnsmasq-base openssl binutils ansible-core cloud-init strace"
   [shells]="bash bash-completion zsh fish shellcheck"
   [fuzz]="clang-14 libclang-rt-14-dev libfuzzer-14-dev util-linux"
   [windows]="g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64"
@@ -15,7 +15,7 @@ declare -A groups=(
   # The cross compiler, the target's libraries (Debian's arm64 packages, side by side with the
   # host's), and the emulator the tests run the program under. Boost is header-only: the host's
   # headers serve.
-  [arm64]="g++-aarch64-linux-gnu libssl-dev:arm64 zlib1g-dev:arm64 libgtest-dev:arm64
+  [arm64]="g++-aarch64-linux-gnu libssl-dev:arm64 zlib1g-dev:arm64 libc-ares-dev:arm64 libgtest-dev:arm64
            libgmock-dev:arm64 qemu-user-static"
   # Manual pages checked and shown, the Debian and RPM packages made, finished and checked, and
   # installed into a throwaway root by the install tests (with the shells of group shells); the

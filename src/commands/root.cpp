@@ -6,6 +6,9 @@
 #include "cli/run.h"
 #include "platform/console.h"
 
+#include <exception>
+#include <new>
+
 namespace commands {
 
 namespace {
@@ -42,10 +45,18 @@ cli::CommandTree commandTree() {
 
 int Execute(int argc, char** argv) {
   platform::prepareConsole();
-  cli::CommandTree tree = commandTree();
-  std::optional<cli::Failure> failure = cli::run(tree, platform::arguments(argc, argv));
-  if (!failure) return 0;
-  cli::report(*failure);
+  // Whatever goes wrong inside, the run ends here, reported, with status 1: never with an
+  // abort. A failure is reported while the tree it may point to still exists.
+  try {
+    cli::CommandTree tree = commandTree();
+    const std::optional<cli::Failure> failure = cli::run(tree, platform::arguments(argc, argv));
+    if (!failure) return 0;
+    cli::report(*failure);
+  } catch (const std::bad_alloc&) {
+    cli::report(cli::internalError("out of memory"));
+  } catch (const std::exception& fault) {
+    cli::report(cli::internalError(fault.what()));
+  }
   return 1;
 }
 

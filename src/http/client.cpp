@@ -1,8 +1,10 @@
-// The exchange: requests, redirects, proxies, retries and the one connection kept between
+// The exchange: requests, redirects, proxies, retries and the connections kept between
 // exchanges.
 #include "http/client.h"
 
 #include <boost/asio/io_context.hpp>
+#include <map>
+#include <new>
 #include <random>
 #include <thread>
 
@@ -72,14 +74,15 @@ struct Client::State {
   std::optional<asio::io_context> io;
   // Made on the first https request: the TLS library stays untouched until then.
   std::unique_ptr<TlsConnector> tls;
-  // The connection of the last reply, when it can carry another request.
-  std::unique_ptr<Transport> idle;
-  std::string idleKey;
+  // For each route (Route::key), the connection of its last reply when that can carry another
+  // request: a registration redirected to https keeps its plain and its TLS connection.
+  std::map<std::string, std::unique_ptr<Transport>> idle;
   // When the first request started: the retry budget counts from here.
   std::optional<SteadyTime> firstRequest;
 
   std::unique_ptr<TlsConnector> makeTlsConnector() const {
-    return std::make_unique<TlsConnector>(options);
+    return std::make_unique<TlsConnector>(
+        TlsSettings{options.environment, options.extraTrustedCertificates, runDeadline()});
   }
 
   std::optional<SteadyTime> runDeadline() const {
@@ -96,8 +99,9 @@ struct Client::State {
     return std::max(chrono::steady_clock::duration::zero(), std::min(limit, left));
   }
 
-  std::optional<asio::ip::tcp::socket> dial(std::string_view host, std::uint16_t port,
-                                            std::string_view what, std::string& cause);
+  std::optional<asio::ip::tcp::socket> dial(std::string_view host, HostKind kind,
+                                            std::uint16_t port, std::string_view what,
+                                            std::string& cause);
   std::unique_ptr<Transport> openConnection(const Route& route, std::string& cause,
                                             bool& notConnected);
   std::unique_ptr<Transport> openTunnel(asio::ip::tcp::socket socket, const Route& route,
@@ -107,12 +111,12 @@ struct Client::State {
 };
 
 // Opens a TCP connection and traces where it went and how long it took.
-std::optional<asio::ip::tcp::socket> Client::State::dial(std::string_view host,
+std::optional<asio::ip::tcp::socket> Client::State::dial(std::string_view host, HostKind kind,
                                                          std::uint16_t port, std::string_view what,
                                                          std::string& cause) {
   const auto started = chrono::steady_clock::now();
-  std::optional<asio::ip::tcp::socket> socket =
-      dialTcp(*io, host, port, limited(options.dialTimeout), cause);
+  std::optional<asio::ip::tcp::socket> socket = dialTcp(
+      *io, host, kind, port, limited(options.dialTimeout), cause, {options.nameServers});
   const auto took = chrono::steady_clock::now() - started;
   if (!options.trace.steps()) return socket;
   if (socket) {
@@ -131,7 +135,8 @@ std::unique_ptr<Transport> Client::State::openConnection(const Route& route, std
                                                          bool& notConnected) {
   std::optional<asio::ip::tcp::socket> socket;
   if (route.proxy) {
-    socket = dial(route.proxy->host, route.proxy->port, "connected to the proxy", cause);
+    socket = dial(route.proxy->host, route.proxy->hostKind, route.proxy->port,
+                  "connected to the proxy", cause);
     if (!socket) {
       cause = "proxyconnect tcp: " + cause;
       notConnected = true;
@@ -140,14 +145,14 @@ std::unique_ptr<Transport> Client::State::openConnection(const Route& route, std
     if (!route.url.https) return std::make_unique<TcpTransport>(std::move(*socket), runDeadline());
     return openTunnel(std::move(*socket), route, cause);
   }
-  socket = dial(route.url.host, route.url.port, "connected to", cause);
+  socket = dial(route.url.host, route.url.hostKind, route.url.port, "connected to", cause);
   if (!socket) {
     notConnected = true;
     return nullptr;
   }
   if (!route.url.https) return std::make_unique<TcpTransport>(std::move(*socket), runDeadline());
   if (!tls) tls = makeTlsConnector();
-  return tls->handshake(*io, std::move(*socket), route.url.host,
+  return tls->handshake(*io, std::move(*socket), route.url.host, route.url.hostKind,
                         limited(options.tlsHandshakeTimeout), cause);
 }
 
@@ -173,7 +178,7 @@ std::unique_ptr<Transport> Client::State::openTunnel(asio::ip::tcp::socket socke
     return nullptr;
   }
   if (!tls) tls = makeTlsConnector();
-  return tls->handshake(*io, tunnel.release(), route.url.host,
+  return tls->handshake(*io, tunnel.release(), route.url.host, route.url.hostKind,
                         limited(options.tlsHandshakeTimeout), cause);
 }
 
@@ -182,12 +187,15 @@ ReplyOutcome Client::State::roundTrip(const Route& route, const std::string& req
   const std::string key = route.key();
   std::unique_ptr<Transport> connection;
   bool reused = false;
-  if (idle && idleKey == key && !idle->idleConnectionBroken()) {
-    connection = std::move(idle);
-    reused = true;
-    options.trace.line("reusing the connection");
+  if (const auto kept = idle.find(key); kept != idle.end()) {
+    std::unique_ptr<Transport> candidate = std::move(kept->second);
+    idle.erase(kept);
+    if (!candidate->idleConnectionBroken()) {
+      connection = std::move(candidate);
+      reused = true;
+      options.trace.line("reusing the connection");
+    }
   }
-  idle.reset();  // one connection at a time: any other kept connection is closed
 
   ReplyOutcome outcome;
   const Trace& trace = options.trace;
@@ -216,10 +224,7 @@ ReplyOutcome Client::State::roundTrip(const Route& route, const std::string& req
 
   outcome = readReply(*connection, {.keepFields = trace.details()});
   if (outcome.ok) traceReply(trace, outcome.reply, chrono::steady_clock::now() - written);
-  if (outcome.ok && outcome.reply.reusable) {
-    idle = std::move(connection);
-    idleKey = key;
-  }
+  if (outcome.ok && outcome.reply.reusable) idle[key] = std::move(connection);
   return outcome;
 }
 
@@ -267,9 +272,12 @@ Client::Client(ClientOptions options) : state_(std::make_unique<State>()) {
 
 Client::~Client() = default;
 
-PostResult Client::post(std::string_view url, std::string_view contentType,
-                        std::optional<std::string_view> body) {
-  State& state = *state_;
+namespace {
+
+// The exchange of Client::post, with its redirects.
+PostResult postFollowingRedirects(Client::State& state, std::string_view url,
+                                  std::string_view contentType,
+                                  std::optional<std::string_view> body) {
   const Trace& trace = state.options.trace;
   const auto fail = [](std::string_view errorUrl, std::string_view cause) {
     return PostResult{std::nullopt, postError(errorUrl, cause)};
@@ -320,6 +328,25 @@ PostResult Client::post(std::string_view url, std::string_view contentType,
         request = std::move(step.next);
         break;
     }
+  }
+}
+
+}  // namespace
+
+PostResult Client::post(std::string_view url, std::string_view contentType,
+                        std::optional<std::string_view> body) {
+  // A fault below is the failure of this exchange, never the end of the process. The kept
+  // connections may be out of step after it.
+  const auto failed = [&](std::string_view cause) {
+    state_->idle.clear();
+    return PostResult{std::nullopt, postError(url, cause)};
+  };
+  try {
+    return postFollowingRedirects(*state_, url, contentType, body);
+  } catch (const std::bad_alloc&) {
+    return failed("out of memory");
+  } catch (const std::exception& fault) {
+    return failed(std::string("internal error: ") + fault.what());
   }
 }
 

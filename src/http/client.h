@@ -55,6 +55,9 @@ struct ClientOptions {
   platform::Environment environment;
   /// PEM certificates trusted besides the system's roots.
   std::string extraTrustedCertificates;
+  /// DNS servers asked in place of the system's ("127.0.0.1:5353"; Linux only); empty: the
+  /// system's /etc/hosts and /etc/resolv.conf.
+  std::string nameServers;
   /// When set, a request that failed before a connection was made, or was answered 429 or
   /// 503, is made again, as long as the next attempt can start within this time of the
   /// client's first request (and before the run limit). Unset: never made again.
@@ -76,13 +79,15 @@ class Client {
   Client& operator=(const Client&) = delete;
 
   /// Posts to the URL with this content type and either no body (Content-Length 0) or the body;
-  /// follows redirects, honours the proxy settings of the environment, reuses the connection,
-  /// and makes a failed request again as the options allow.
+  /// follows redirects, honours the proxy settings of the environment, reuses connections (one
+  /// kept for each server and proxy route used), and makes a failed request again as the
+  /// options allow. Every failure, running out of memory included, is an error of the result.
   PostResult post(std::string_view url, std::string_view contentType,
                   std::optional<std::string_view> body);
 
+  struct State;  ///< the client's connections and settings, inside client.cpp
+
  private:
-  struct State;
   std::unique_ptr<State> state_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "dead_ports.h"
 #include "fake_controller.h"
+#include "fake_dns.h"
 #include "fake_environment.h"
 #include "http/client.h"
 
@@ -120,6 +121,24 @@ TEST(ClientRetry, WhatTheServerMayHaveActedOnIsNeverAskedAgain) {
   }
 }
 
+// A name server failing may pass: the lookup is made again within the budget.
+TEST(ClientRetry, AFailedLookupIsMadeAgain) {
+  testsupport::FakeDns dns({{"proxy.test", {{}, {}, true}}});
+  ASSERT_FALSE(dns.address().empty());
+  FakeTime time;
+  ClientOptions options = retrying(time, 3s);
+  options.environment = testsupport::fakeEnvironment({{"HTTP_PROXY", "proxy.test:3128"}});
+  options.nameServers = dns.address();
+  Client client(options);
+  const std::string target = "http://192.0.2.10:8000/instance/";
+  EXPECT_EQ(client.post(target, kForm, std::nullopt).error,
+            "Post \"" + target +
+                "\": proxyconnect tcp: dial tcp: lookup proxy.test: temporary failure in name "
+                "resolution");
+  // Waits of 0.5 s and 1 s; the next, 2 s, would end after 3 s.
+  EXPECT_EQ(time.waits, (std::vector<nanoseconds>{500ms, 1s}));
+}
+
 TEST(ClientRetry, WhenTheBudgetRunsOutTheLastFailureIsReportedAsWithoutRetries) {
   // Refused: waits of 0.5, 1, 2, 4 s (7.5 s); the next one, 8 s, would end after 10 s.
   RefusingPort refusing;
@@ -206,6 +225,20 @@ TEST(ClientRunLimit, ASilentServerEndsTheExchangeAtTheLimit) {
             "Post \"" + url(silent.port()) + "\": no answer within HOV_MAX_TIME (0.3s)");
   EXPECT_GE(took, 300ms);
   EXPECT_LT(took, 20s) << "the limit ended the wait";
+}
+
+TEST(ClientRunLimit, ASilentNameServerEndsTheExchangeAtTheLimit) {
+  testsupport::FakeDns silent({}, true);
+  ASSERT_FALSE(silent.address().empty());
+  ClientOptions options = plain();
+  options.environment = testsupport::fakeEnvironment({{"HTTP_PROXY", "proxy.corp:3128"}});
+  options.nameServers = silent.address();
+  options.runLimit = RunLimit{steady_clock::now() + 300ms, "HOV_MAX_TIME (0.3s)"};
+  Client client(options);
+  const std::string target = "http://192.0.2.10:8000/instance/";
+  EXPECT_EQ(client.post(target, kForm, std::nullopt).error,
+            "Post \"" + target + "\": no answer within HOV_MAX_TIME (0.3s)");
+  EXPECT_GE(silent.questions(), 1);
 }
 
 TEST(ClientRunLimit, NoRetryStartsAfterTheLimit) {

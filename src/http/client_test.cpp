@@ -7,6 +7,7 @@
 
 #include "dead_ports.h"
 #include "fake_controller.h"
+#include "fake_dns.h"
 #include "fake_environment.h"
 #include "gzip_data.h"
 #include "http/request_head.h"
@@ -66,6 +67,29 @@ TEST(Client, SendsBothExchangesOverOneConnection) {
                                "Content-Type: application/x-www-form-urlencoded\r\n"
                                "Accept-Encoding: gzip\r\n\r\n" + form);
   EXPECT_EQ(seen[1].connection, 0) << "the second request reuses the first connection";
+}
+
+// A registration redirected to another server keeps a connection to each: the second exchange
+// reuses both (with https, that is one TLS handshake instead of two).
+TEST(Client, KeepsAConnectionForEachServer) {
+  FakeController target("127.0.0.1", 0, Script{ok("instance"), ok("policy")});
+  ASSERT_EQ(target.error(), "");
+  const std::string moved = base(target);
+  FakeController front(
+      "127.0.0.1", 0,
+      Script{{"HTTP/1.1 307 X\r\nLocation: " + moved + "/instance/\r\nContent-Length: 0\r\n\r\n"},
+             {"HTTP/1.1 307 X\r\nLocation: " + moved + "/policy/\r\nContent-Length: 0\r\n\r\n"}});
+  ASSERT_EQ(front.error(), "");
+  Client client(withEnvironment({}));
+  const PostResult first = client.post(base(front) + "/instance/", kForm, std::nullopt);
+  ASSERT_TRUE(first.reply) << first.error;
+  const PostResult second = client.post(base(front) + "/policy/", kForm, "x=1");
+  ASSERT_TRUE(second.reply) << second.error;
+  EXPECT_EQ(first.reply->body + second.reply->body, "instancepolicy");
+  EXPECT_EQ(front.finish().size(), 2u);
+  EXPECT_EQ(target.finish().size(), 2u);
+  EXPECT_EQ(front.connections(), 1);
+  EXPECT_EQ(target.connections(), 1);
 }
 
 TEST(Client, OpensANewConnectionWhenTheFirstCannotBeReused) {
@@ -232,6 +256,20 @@ TEST(Client, SendsHttpRequestsThroughTheProxy) {
                 ua() +
                 "Content-Length: 0\r\nContent-Type: application/x-www-form-urlencoded\r\n"
                 "Proxy-Authorization: Basic dXNAZXI6czNjcmV0\r\nAccept-Encoding: gzip\r\n\r\n");
+}
+
+// The name of a proxy is looked up within the time allowed to open the connection, whatever the
+// name servers' own timeouts.
+TEST(Client, LooksUpNamesWithinTheDialTimeout) {
+  testsupport::FakeDns silent({}, true);
+  ASSERT_FALSE(silent.address().empty());
+  ClientOptions options = withEnvironment({{"HTTP_PROXY", "http://proxy.corp:3128"}});
+  options.dialTimeout = std::chrono::milliseconds(300);
+  options.nameServers = silent.address();
+  Client client(std::move(options));
+  EXPECT_EQ(client.post("http://192.0.2.10:8000/x", kForm, std::nullopt).error,
+            "Post \"http://192.0.2.10:8000/x\": proxyconnect tcp: dial tcp: lookup proxy.corp: "
+            "i/o timeout");
 }
 
 TEST(Client, GivesUpOpeningAConnectionAfterTheDialTimeout) {

@@ -16,37 +16,27 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-// Host names are letters, digits, '-', '_' and dots. Anything else (such as "<nil>", the
-// address text of a missing address) cannot name a host, and is not sent to the resolver.
-bool looksLikeHostName(std::string_view host) {
-  if (host.empty() || host.size() > 253) return false;
-  for (char c : host) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    c == '-' || c == '_' || c == '.';
-    if (!ok) return false;
-  }
-  return true;
-}
-
 // The addresses to try, or an empty list with the cause.
-std::vector<tcp::endpoint> lookUp(asio::io_context& io, std::string_view host, std::uint16_t port,
-                                  std::string& cause) {
-  if (const std::optional<asio::ip::address> address = hostAddress(host))
-    return {tcp::endpoint(*address, port)};
-  if (!looksLikeHostName(host)) {
+std::vector<tcp::endpoint> lookUp(std::string_view host, HostKind kind, std::uint16_t port,
+                                  std::chrono::steady_clock::time_point deadline,
+                                  const ResolverSettings& resolver, std::string& cause) {
+  if (kind == HostKind::Address) {
+    if (const std::optional<asio::ip::address> address = hostAddress(host))
+      return {tcp::endpoint(*address, port)};
+  }
+  // "<nil>", the address text of a missing address, and other texts that cannot name a host are
+  // not sent to a name server.
+  if (kind != HostKind::Name) {
     cause = "dial tcp: " + lookupFailure(host, asio::error::host_not_found);
     return {};
   }
-  tcp::resolver resolver(io);
-  boost::system::error_code ec;
-  const auto results = resolver.resolve(std::string(host), std::to_string(port),
-                                        tcp::resolver::numeric_service, ec);
-  if (ec || results.empty()) {
-    cause = "dial tcp: " + lookupFailure(host, ec ? ec : asio::error::host_not_found);
+  NameLookup found = lookUpName(host, deadline, resolver);
+  if (found.addresses.empty()) {
+    cause = "dial tcp: " + found.cause;
     return {};
   }
   std::vector<tcp::endpoint> endpoints;
-  for (const auto& entry : results) endpoints.push_back(entry.endpoint());
+  for (const asio::ip::address& address : found.addresses) endpoints.emplace_back(address, port);
   return endpoints;
 }
 
@@ -77,10 +67,12 @@ Attempt connectOnce(asio::io_context& io, tcp::socket& socket, const tcp::endpoi
 
 }  // namespace
 
-std::optional<tcp::socket> dialTcp(asio::io_context& io, std::string_view host, std::uint16_t port,
-                                   std::chrono::steady_clock::duration limit, std::string& cause) {
+std::optional<tcp::socket> dialTcp(asio::io_context& io, std::string_view host, HostKind kind,
+                                   std::uint16_t port, std::chrono::steady_clock::duration limit,
+                                   std::string& cause, const ResolverSettings& resolver) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
-  const std::vector<tcp::endpoint> endpoints = lookUp(io, host, port, cause);
+  const std::vector<tcp::endpoint> endpoints =
+      lookUp(host, kind, port, deadline, resolver, cause);
   if (endpoints.empty()) return std::nullopt;
   std::string firstFailure;
   for (const tcp::endpoint& endpoint : endpoints) {

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include "http/bounded_append.h"
+
 namespace http {
 
 struct GzipDecoder::State {
@@ -9,7 +11,17 @@ struct GzipDecoder::State {
   bool ready = false;
   bool damaged = false;
   bool atMemberEnd = false;
+  bool tooLarge = false;
 };
+
+namespace {
+
+// Appends what inflate produced unless that takes `out` past the limit.
+bool take(std::string& out, const unsigned char* bytes, std::size_t size, std::size_t limit) {
+  return appendWithin(out, {reinterpret_cast<const char*>(bytes), size}, limit);
+}
+
+}  // namespace
 
 GzipDecoder::GzipDecoder() : state_(std::make_unique<State>()) {
   // 16 + MAX_WBITS: expect a gzip header and trailer, with the largest window.
@@ -21,10 +33,16 @@ GzipDecoder::~GzipDecoder() {
   if (state_->ready) inflateEnd(&state_->stream);
 }
 
+bool GzipDecoder::tooLarge() const { return state_->tooLarge; }
 
-bool GzipDecoder::feed(std::string_view piece, std::string& out) {
+bool GzipDecoder::feed(std::string_view piece, std::string& out, std::size_t limit) {
   State& s = *state_;
   if (s.damaged) return false;
+  // Past the limit the stream counts as damaged too: nothing more is decoded.
+  const auto overflow = [&s] {
+    s.damaged = s.tooLarge = true;
+    return false;
+  };
   z_stream& z = s.stream;
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
   z.avail_in = static_cast<uInt>(piece.size());
@@ -42,7 +60,7 @@ bool GzipDecoder::feed(std::string_view piece, std::string& out) {
     z.next_out = chunk;
     z.avail_out = sizeof chunk;
     const int status = inflate(&z, Z_NO_FLUSH);
-    out.append(reinterpret_cast<const char*>(chunk), sizeof chunk - z.avail_out);
+    if (!take(out, chunk, sizeof chunk - z.avail_out, limit)) return overflow();
     if (status == Z_STREAM_END) {
       s.atMemberEnd = true;
     } else if (status == Z_BUF_ERROR) {
@@ -62,7 +80,7 @@ bool GzipDecoder::feed(std::string_view piece, std::string& out) {
     z.avail_out = sizeof chunk;
     const int status = inflate(&z, Z_NO_FLUSH);
     const std::size_t produced = sizeof chunk - z.avail_out;
-    out.append(reinterpret_cast<const char*>(chunk), produced);
+    if (!take(out, chunk, produced, limit)) return overflow();
     if (status == Z_STREAM_END) {
       s.atMemberEnd = true;
     } else if (status != Z_OK && status != Z_BUF_ERROR) {

@@ -78,5 +78,31 @@ TEST(GzipDecoder, KeepsWhatWasDecodedBeforeTruncationOrDamage) {
   }
 }
 
+// A bomb: a few kilobytes that inflate to megabytes. The decoder stops at its limit however
+// the input is cut, and never holds more than the limit.
+TEST(GzipDecoder, StopsBeforeTheLimit) {
+  const std::string plain(4 * 1024 * 1024, '\0');
+  const std::string packed = gzipped(plain);
+  ASSERT_LT(packed.size(), 16u * 1024);
+  const struct {
+    std::size_t limit;
+    bool fits;
+  } cases[] = {{plain.size(), true}, {plain.size() - 1, false}, {1000, false}, {0, false}};
+  for (const auto& c : cases) {
+    for (const std::size_t pieceSize : {packed.size(), std::size_t{100}}) {
+      GzipDecoder decoder;
+      std::string out;
+      bool ok = true;
+      for (std::size_t at = 0; ok && at < packed.size(); at += pieceSize)
+        ok = decoder.feed(std::string_view(packed).substr(at, pieceSize), out, c.limit);
+      EXPECT_EQ(ok, c.fits) << c.limit << " in pieces of " << pieceSize;
+      EXPECT_EQ(decoder.tooLarge(), !c.fits) << c.limit;
+      EXPECT_LE(out.size(), c.limit);
+      EXPECT_LE(out.capacity(), std::max<std::size_t>(c.limit, 15)) << c.limit;
+      EXPECT_FALSE(decoder.feed(packed, out, c.limit) && !c.fits) << "stays stopped";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace http

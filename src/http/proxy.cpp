@@ -141,6 +141,15 @@ ProxyChoice parseProxySetting(const std::string& setting, const std::string& var
     choice.cause = "no host in the proxy URL in " + variable;
     return choice;
   }
+  std::string hostCause;
+  const std::optional<HostKind> kind = readHostKind(proxy.host, hostCause);
+  if (!kind) {
+    choice.cause =
+        "invalid host " + text::quote(proxy.host) + " in the proxy URL in " + variable + ": " +
+        hostCause;
+    return choice;
+  }
+  proxy.hostKind = *kind;
   proxy.port = 80;
   if (parsed.has_port() && !parsed.port().empty()) {
     proxy.port = parsePort(parsed.port());

@@ -18,6 +18,8 @@ struct Proxy {
   /// "Basic <base64 of user:password>" when the setting carries user info, else empty.
   /// Never part of an error text.
   std::string authorization;
+  /// What the host names: the proxy is dialled by this reading.
+  HostKind hostKind = HostKind::NoName;
 };
 
 struct ProxyChoice {

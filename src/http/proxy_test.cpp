@@ -139,6 +139,13 @@ TEST(ProxyFor, RefusesUnusableSettingsWithoutShowingThem) {
        "invalid proxy URL in HTTP_PROXY"},
       // Read by the URL library as host 10.1.2.3 and path ".:3128": port 80 of another host.
       {{{"HTTP_PROXY", "10.1.2.3.:3128"}}, "http://192.0.2.10:8000/", "invalid proxy URL in HTTP_PROXY"},
+      // Numbers that are no address: refused before any lookup, the credentials unshown.
+      {{{"HTTP_PROXY", "http://user:secret@127.1:3128"}}, "http://192.0.2.10:8000/",
+       "invalid host \"127.1\" in the proxy URL in HTTP_PROXY: neither an IP address nor a DNS "
+       "name"},
+      {{{"https_proxy", "010.1.2.3:3128"}}, "https://example.com/",
+       "invalid host \"010.1.2.3\" in the proxy URL in https_proxy: neither an IP address nor a "
+       "DNS name"},
   };
   for (const auto& c : cases) {
     const ProxyChoice choice = proxyFor(split(c.url), fakeEnvironment(c.environment));

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "http/ascii.h"
+#include "http/bounded_append.h"
 #include "http/gzip.h"
 #include "http/socket_errors.h"
 
@@ -32,14 +33,18 @@ bool isGzip(std::string_view value) {
 struct BodyCollector {
   std::string bytes;
   std::unique_ptr<GzipDecoder> gzip;
+  std::size_t limit = kReplyBodyLimit;
   bool damaged = false;
+  bool tooLarge = false;
 
   void write(std::string_view piece) {
     if (damaged) return;
-    if (gzip)
-      damaged = !gzip->feed(piece, bytes);
-    else
-      bytes.append(piece);
+    if (gzip) {
+      damaged = !gzip->feed(piece, bytes, limit);
+      tooLarge = gzip->tooLarge();
+    } else if (!appendWithin(bytes, piece, limit)) {
+      damaged = tooLarge = true;
+    }
   }
 };
 
@@ -84,8 +89,12 @@ class ReplyParser : public bhttp::basic_parser<false> {
 
   void on_header_impl(beast::error_code&) override {}
 
-  void on_body_init_impl(const boost::optional<std::uint64_t>&, beast::error_code&) override {
+  void on_body_init_impl(const boost::optional<std::uint64_t>& length,
+                         beast::error_code&) override {
     if (gzip_) collector_.gzip = std::make_unique<GzipDecoder>();
+    // A plain body announced longer than the limit is refused before it comes.
+    if (!gzip_ && length && *length > collector_.limit)
+      collector_.damaged = collector_.tooLarge = true;
   }
 
   std::size_t on_body_impl(beast::string_view body, beast::error_code&) override {
@@ -123,6 +132,13 @@ bool readMore(Transport& transport, beast::flat_buffer& buffer, beast::error_cod
   return n > 0;
 }
 
+// "16 MiB", or "1000 bytes" for a limit of another size.
+std::string sizeText(std::size_t bytes) {
+  constexpr std::size_t kMiB = 1024 * 1024;
+  if (bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
 std::string headReadFailure(const beast::error_code& ec) {
   if (ec == boost::asio::error::eof) return "unexpected EOF";
   return readFailure(ec);
@@ -158,6 +174,7 @@ ReplyOutcome readReply(Transport& transport, const ReplyReadOptions& options) {
   ReplyOutcome outcome;
   beast::flat_buffer buffer;
   BodyCollector collector;
+  collector.limit = options.bodyLimit;
   std::size_t budget = options.headLimit;
   for (;;) {  // one turn per reply, interim replies included
     ReplyParser parser(collector, options.keepFields);
@@ -199,8 +216,14 @@ ReplyOutcome readReply(Transport& transport, const ReplyReadOptions& options) {
       continue;
     }
 
+    // The head is in: what the buffer grew to for it is not kept while the body comes.
+    buffer.shrink_to_fit();
     bool sawEnd = false;
     const bool complete = readBody(transport, buffer, parser, collector, sawEnd);
+    if (collector.tooLarge) {
+      outcome.cause = "reply body exceeds " + sizeText(options.bodyLimit);
+      return outcome;
+    }
     outcome.ok = true;
     outcome.reply.status = status;
     outcome.reply.body = std::move(collector.bytes);

@@ -15,6 +15,10 @@ namespace http {
 /// replies included, may take this many bytes (line ends and the empty lines included).
 constexpr std::size_t kReplyHeadLimit = 10 * 1024 * 1024;
 
+/// A reply body, decoded, may take this many bytes: far above any controller's reply, and
+/// small enough that a reply cannot exhaust a small machine's memory.
+constexpr std::size_t kReplyBodyLimit = 16 * 1024 * 1024;
+
 struct ReadReply {
   int status = 0;
   std::string body;      ///< decoded when the reply says Content-Encoding: gzip
@@ -40,13 +44,16 @@ struct ReplyReadOptions {
   bool headOnly = false;
   /// Keep the header fields of the reply (for the trace).
   bool keepFields = false;
+  /// The most bytes the body may take once decoded.
+  std::size_t bodyLimit = kReplyBodyLimit;
 };
 
 /// Reads replies until one that is not an interim reply (1xx other than 101) and returns it.
 /// Fails when the connection ends or breaks before a complete head, when a head is malformed
 /// or the heads exceed the budget. Once the head is in, a read error, an early end or a
 /// damaged gzip stream only ends the body: the bytes until then are the body, and the
-/// connection is not reusable.
+/// connection is not reusable. A body that would take more than the body limit fails the
+/// read: "reply body exceeds 16 MiB".
 ReplyOutcome readReply(Transport& transport, const ReplyReadOptions& options = {});
 
 }  // namespace http

@@ -178,6 +178,43 @@ TEST(ReadReply, RefusesAHeadOverTenMiB) {
   EXPECT_EQ(outcome.cause, "reply head exceeds 10 MiB");
 }
 
+// However it is framed or compressed, a body over the limit fails the read, and nothing of it
+// is kept.
+TEST(ReadReply, RefusesABodyOverTheLimit) {
+  const std::string big(4096, 'b');
+  const std::string bomb = gzipped(std::string(1 << 20, '\0'));
+  const struct {
+    const char* name;
+    std::string reply;
+    std::size_t limit;
+    bool ok;
+  } cases[] = {
+      {"at the limit", "HTTP/1.1 200 OK\r\nContent-Length: 4096\r\n\r\n" + big, 4096, true},
+      {"length over the limit", "HTTP/1.1 200 OK\r\nContent-Length: 4096\r\n\r\n" + big, 4095,
+       false},
+      {"an error page over the limit", "HTTP/1.1 500 Oops\r\nContent-Length: 4096\r\n\r\n" + big,
+       1000, false},
+      {"until close", "HTTP/1.1 200 OK\r\n\r\n" + big, 1000, false},
+      {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1000\r\n" + big +
+                      "\r\n1000\r\n" + big + "\r\n0\r\n\r\n",
+       5000, false},
+      {"compressed", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + bomb, 1 << 20, true},
+      {"compression bomb", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + bomb,
+       (1 << 20) - 1, false},
+  };
+  for (const auto& c : cases) {
+    ScriptedTransport transport({c.reply});
+    const ReplyOutcome outcome = readReply(transport, {.bodyLimit = c.limit});
+    EXPECT_EQ(outcome.ok, c.ok) << c.name;
+    EXPECT_EQ(outcome.cause, c.ok ? "" : "reply body exceeds " + std::to_string(c.limit) + " bytes")
+        << c.name;
+    EXPECT_TRUE(c.ok || outcome.reply.body.empty()) << c.name;
+  }
+  // A length over the limit is refused before the body comes.
+  ScriptedTransport announced({"HTTP/1.1 200 OK\r\nContent-Length: 16777217\r\n\r\nxyz"});
+  EXPECT_EQ(readReply(announced).cause, "reply body exceeds 16 MiB");
+}
+
 TEST(ReadReply, ReturnsTheLocationAndReadsNoBodyForHeadOnly) {
   ScriptedTransport redirect({"HTTP/1.1 302 Found\r\nLocation: /next\r\nContent-Length: 3\r\n\r\nabc"});
   const ReplyOutcome moved = readReply(redirect);

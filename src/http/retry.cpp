@@ -9,14 +9,6 @@ namespace http {
 
 namespace chrono = std::chrono;
 
-namespace {
-
-// Longer waits than this are as good as never: the budget runs out first. Keeping below it
-// keeps every sum of waits and clock readings far from overflow.
-constexpr chrono::hours kLongestWait{24 * 365};
-
-}  // namespace
-
 std::optional<RetryReason> retryReason(const ReplyOutcome& outcome, bool connectionNotMade,
                                        chrono::system_clock::time_point wallNow) {
   if (!outcome.ok) {
@@ -37,7 +29,7 @@ chrono::nanoseconds retryWait(int retry, chrono::nanoseconds least, double rando
       retry >= 5 ? chrono::nanoseconds(kMaxBackoff) : chrono::seconds(std::int64_t{1} << retry);
   const chrono::nanoseconds spread(
       static_cast<std::int64_t>(static_cast<double>(cap.count()) * std::clamp(random, 0.0, 1.0)));
-  return std::min<chrono::nanoseconds>(least, kLongestWait) + spread;
+  return std::min<chrono::nanoseconds>(least, kLongestRetryWait) + spread;
 }
 
 std::optional<chrono::nanoseconds> readRetryAfter(std::string_view value,
@@ -46,11 +38,12 @@ std::optional<chrono::nanoseconds> readRetryAfter(std::string_view value,
   while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
   if (value.empty()) return std::nullopt;
   if (value.find_first_not_of("0123456789") == std::string_view::npos) {
-    constexpr std::int64_t kLongest = chrono::duration_cast<chrono::seconds>(kLongestWait).count();
+    constexpr std::int64_t kLongest =
+        chrono::duration_cast<chrono::seconds>(kLongestRetryWait).count();
     std::int64_t seconds = 0;
     for (char c : value) {
       seconds = seconds * 10 + (c - '0');
-      if (seconds > kLongest) return kLongestWait;
+      if (seconds > kLongest) return kLongestRetryWait;
     }
     return chrono::seconds(seconds);
   }
@@ -60,7 +53,7 @@ std::optional<chrono::nanoseconds> readRetryAfter(std::string_view value,
   // nanoseconds can hold, and only a wait shorter than the longest is counted finer.
   const chrono::sys_seconds nowSeconds = chrono::floor<chrono::seconds>(now);
   const chrono::seconds ahead = *date - nowSeconds;
-  if (ahead > kLongestWait) return kLongestWait;
+  if (ahead > kLongestRetryWait) return kLongestRetryWait;
   if (ahead <= chrono::seconds(0)) return chrono::nanoseconds(0);
   return ahead - (now - nowSeconds);
 }

@@ -16,6 +16,11 @@ namespace http {
 /// The cap of the random part of a wait, however many retries came before.
 constexpr std::chrono::seconds kMaxBackoff{30};
 
+/// The longest wait a server can ask for (Retry-After): longer ones are as good as never, the
+/// budget runs out first. Keeping below it keeps every sum of waits and clock readings far
+/// from overflow.
+constexpr std::chrono::hours kLongestRetryWait{24 * 365};
+
 struct RetryReason {
   std::string text;  ///< for the trace: the cause, or "status 503"
   /// The least wait the server asked for (Retry-After), when it asked.

@@ -116,8 +116,8 @@ struct TlsConnector::Impl {
   std::optional<std::chrono::steady_clock::time_point> runDeadline;
 };
 
-TlsConnector::TlsConnector(const ClientOptions& options) : impl_(std::make_unique<Impl>()) {
-  if (options.runLimit) impl_->runDeadline = options.runLimit->deadline;
+TlsConnector::TlsConnector(const TlsSettings& settings) : impl_(std::make_unique<Impl>()) {
+  impl_->runDeadline = settings.runDeadline;
   if (!initialiseWithoutConfiguration()) {
     impl_->setupFailure = "TLS handshake failed: the TLS library could not be initialised";
     return;
@@ -129,10 +129,10 @@ TlsConnector::TlsConnector(const ClientOptions& options) : impl_(std::make_uniqu
     return;
   }
   ssl::context& context = *impl_->context;
-  impl_->rootsFound = trustSystemRoots(context, options.environment);
+  impl_->rootsFound = trustSystemRoots(context, settings.environment);
   boost::system::error_code failed;
-  if (!options.extraTrustedCertificates.empty()) {
-    context.add_certificate_authority(asio::buffer(options.extraTrustedCertificates), failed);
+  if (!settings.extraTrustedCertificates.empty()) {
+    context.add_certificate_authority(asio::buffer(settings.extraTrustedCertificates), failed);
     if (!failed) impl_->rootsFound = true;
   }
   boost::system::error_code ignored;
@@ -143,7 +143,7 @@ TlsConnector::TlsConnector(const ClientOptions& options) : impl_(std::make_uniqu
 TlsConnector::~TlsConnector() = default;
 
 std::unique_ptr<Transport> TlsConnector::handshake(asio::io_context& io, tcp::socket socket,
-                                                   std::string_view host,
+                                                   std::string_view host, HostKind kind,
                                                    std::chrono::steady_clock::duration limit,
                                                    std::string& cause) {
   if (!impl_->context) {
@@ -159,12 +159,14 @@ std::unique_ptr<Transport> TlsConnector::handshake(asio::io_context& io, tcp::so
   auto transport =
       std::make_unique<TlsTransport>(io, std::move(socket), *impl_->context, impl_->runDeadline);
   SSL* session = transport->stream().native_handle();
+  // The identity checked is the one dialled: an address as an address, a name as a name. A
+  // host that is neither was not dialled, and matches no certificate.
   const std::string name(host);
-  if (!hostAddress(name)) {
+  if (kind == HostKind::Address) {
+    X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(session), name.c_str());
+  } else {
     SSL_set_tlsext_host_name(session, name.c_str());  // server name indication
     SSL_set1_host(session, name.c_str());
-  } else {
-    X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(session), name.c_str());
   }
 
   const DeadlineOutcome outcome =

@@ -135,7 +135,8 @@ class SchannelTransport : public Transport {
   SchannelTransport& operator=(const SchannelTransport&) = delete;
 
   /// Runs the handshake and checks the server's certificate; the cause when it fails.
-  std::optional<std::string> handshake(std::string_view host, Clock::duration limit) {
+  std::optional<std::string> handshake(std::string_view host, HostKind kind,
+                                       Clock::duration limit) {
     deadline_ = Clock::now() + limit;
     SCHANNEL_CRED settings{};
     settings.dwVersion = SCHANNEL_CRED_VERSION;
@@ -150,7 +151,7 @@ class SchannelTransport : public Transport {
     haveCredentials_ = true;
 
     // Server name indication carries names only, never addresses.
-    if (!hostAddress(host)) serverName_ = platform::widen(host);
+    if (kind != HostKind::Address) serverName_ = platform::widen(host);
 
     if (auto failure = negotiate(true)) return failure;
     deadline_.reset();
@@ -379,17 +380,17 @@ struct TlsConnector::Impl {
   std::optional<Clock::time_point> runDeadline;
 };
 
-TlsConnector::TlsConnector(const ClientOptions& options) : impl_(std::make_unique<Impl>()) {
-  if (options.runLimit) impl_->runDeadline = options.runLimit->deadline;
+TlsConnector::TlsConnector(const TlsSettings& settings) : impl_(std::make_unique<Impl>()) {
+  impl_->runDeadline = settings.runDeadline;
 }
 
 TlsConnector::~TlsConnector() = default;
 
 std::unique_ptr<Transport> TlsConnector::handshake(asio::io_context& io, tcp::socket socket,
-                                                   std::string_view host, Clock::duration limit,
-                                                   std::string& cause) {
+                                                   std::string_view host, HostKind kind,
+                                                   Clock::duration limit, std::string& cause) {
   auto transport = std::make_unique<SchannelTransport>(io, std::move(socket), impl_->runDeadline);
-  if (std::optional<std::string> failure = transport->handshake(host, limit)) {
+  if (std::optional<std::string> failure = transport->handshake(host, kind, limit)) {
     cause = *failure;
     return nullptr;
   }

@@ -22,12 +22,14 @@ std::string traceText(std::string_view text) {
 }
 
 std::string withoutUserInfo(std::string_view url) {
-  // The authority starts after the scheme's "://", or after the "//" that opens a reference
-  // without a scheme (a Location value such as //user:pw@host/).
-  const std::size_t scheme = url.find("://");
-  const std::size_t start = scheme != std::string_view::npos ? scheme + 3
-                            : url.substr(0, 2) == "//"     ? 2
-                                                           : 0;
+  // The authority starts after the "//" that opens a reference without a scheme (a Location
+  // value such as //user:pw@host/), or after the scheme's "://".
+  std::size_t start = 0;
+  if (url.substr(0, 2) == "//") {
+    start = 2;
+  } else if (const std::size_t scheme = url.find("://"); scheme != std::string_view::npos) {
+    start = scheme + 3;
+  }
   const std::size_t end = std::min(url.find_first_of("/?#", start), url.size());
   const std::size_t at = url.substr(0, end).rfind('@');
   if (at == std::string_view::npos || at < start) return std::string(url);

@@ -51,6 +51,7 @@ TEST(Trace, SecretsAreHidden) {
       {withoutUserInfo("http://host/path?mail=a@b"), "http://host/path?mail=a@b"},
       {withoutUserInfo("http://127.0.0.1:8000/instance/"), "http://127.0.0.1:8000/instance/"},
       {withoutUserInfo("//user:pw@host/x?tok=1"), "//***@host/x?tok=1"},
+      {withoutUserInfo("//user:pw@host/x?next=http://a/"), "//***@host/x?next=http://a/"},
       {withoutUserInfo("/path?to=a@b"), "/path?to=a@b"},
       {traceField("Location", "https://user:pw@host/x?tok=1"),
        "Location: https://***@host/x?tok=1"},

@@ -46,6 +46,12 @@ bool splitAuthority(std::string_view hostAndPort, bool https, RequestUrl& url, s
     return false;
   }
   url.host.assign(host);
+  const std::optional<HostKind> kind = readHostKind(url.host, cause);
+  if (!kind) {
+    cause = "invalid host " + text::quote(url.host) + ": " + cause;
+    return false;
+  }
+  url.hostKind = *kind;
   // HTTP writes an IPv6 host in brackets; web servers refuse a Host field without them.
   if (host.find(':') != std::string_view::npos && hostAndPort.front() != '[') {
     url.authority = "[" + url.host + "]";

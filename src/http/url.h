@@ -7,12 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "http/host.h"
+
 namespace http {
 
 struct RequestUrl {
   bool https = false;
   /// The host without brackets: "192.0.2.10", "2001:db8::1", "example.com".
   std::string host;
+  /// What the host names: connections are dialled, and TLS peers checked, by this reading.
+  HostKind hostKind = HostKind::NoName;
   std::uint16_t port = 0;
   /// The host and port as the URL writes them, without user info, and with an IPv6 host in
   /// brackets ("[2001:db8::1]:8000" for "2001:db8::1:8000"): the Host field, and the authority
@@ -25,7 +29,8 @@ struct RequestUrl {
 /// Splits an absolute http or https URL. The host is what comes before the last colon of the
 /// authority (so "2001:db8::1:8000" is port 8000 of 2001:db8::1), or the text inside brackets;
 /// the port defaults to 80 or 443. Returns nullopt with the cause filled in when the URL cannot
-/// be requested (unsupported scheme, no host, bad port, blanks or control characters).
+/// be requested (unsupported scheme, no host, a host that is neither an address nor a name
+/// (readHostKind), bad port, blanks or control characters).
 std::optional<RequestUrl> splitRequestUrl(std::string_view url, std::string& cause);
 
 /// The number of a decimal port text, or 0 when the text is not a number from 1 to 65535.

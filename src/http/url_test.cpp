@@ -57,11 +57,38 @@ TEST(SplitRequestUrl, RefusesWhatCannotBeRequested) {
       {"http://[::1/", "missing ']' in host"},
       {"http://example.com/a b", "URL contains a blank or a control character"},
       {"http://example.com/a\r\nX-Injected: 1", "URL contains a blank or a control character"},
+      // Refused before any lookup: the C library would dial 127.0.0.8 for the first.
+      {"https://127.0.0.010:8443/",
+       "invalid host \"127.0.0.010\": neither an IP address nor a DNS name"},
+      {"http://127.1:8000/", "invalid host \"127.1\": neither an IP address nor a DNS name"},
+      {"http://u:pw@0x7f.0.0.1/",
+       "invalid host \"0x7f.0.0.1\": neither an IP address nor a DNS name"},
+      {"http://[127.1]:8000/", "invalid host \"127.1\": neither an IP address nor a DNS name"},
+      {"http://files.8000:8000/",
+       "invalid host \"files.8000\": neither an IP address nor a DNS name"},
   };
   for (const auto& c : cases) {
     std::string cause;
     EXPECT_FALSE(splitRequestUrl(c.url, cause)) << c.url;
     EXPECT_EQ(cause, c.cause) << c.url;
+  }
+}
+
+TEST(SplitRequestUrl, ReadsWhatTheHostNames) {
+  const struct {
+    std::string_view url;
+    HostKind kind;
+  } cases[] = {
+      {"http://192.0.2.10:8000/", HostKind::Address},
+      {"https://[2001:db8::1]/", HostKind::Address},
+      {"https://192.0.2.10.example/", HostKind::Name},
+      {"http://<nil>:8000/instance/", HostKind::NoName},
+  };
+  for (const auto& c : cases) {
+    std::string cause;
+    const std::optional<RequestUrl> url = splitRequestUrl(c.url, cause);
+    ASSERT_TRUE(url) << c.url << ": " << cause;
+    EXPECT_EQ(url->hostKind, c.kind) << c.url;
   }
 }
 

@@ -93,6 +93,24 @@ TEST(Redirects, UnparsableLocationFailsTheExchange) {
                                                          "\"http://[::1\": "));
 }
 
+// A host that is neither an address nor a name is refused before any lookup or connection: the
+// C library reads 127.0.0.010 as 127.0.0.8, a certificate check as 127.0.0.10.
+TEST(Redirects, NumericHostsThatAreNoAddressAreRefused) {
+  const std::string a = loopback(35);
+  for (const std::string host : {"127.0.0.010", "127.1", "0x7f.0.0.1"}) {
+    SCOPED_TRACE(host);
+    const std::string next = "https://" + host + ":8443/instance/";
+    Outcome got = runAgainst(a, {{reply(307, "Moved", "", {"Location: " + next})}},
+                             registerArgs(a));
+    EXPECT_EQ(got.run.status, 1);
+    EXPECT_EQ(got.run.out, "");
+    EXPECT_EQ(got.requests.size(), 1u);
+    EXPECT_TRUE(isFatalLogLine(got.run.err, "Post \"" + next + "\": invalid host \"" + host +
+                                                "\": neither an IP address nor a DNS name"))
+        << got.run.err;
+  }
+}
+
 // A server's Location text reaches the terminal only escaped: a C1 control sequence introducer
 // (U+009B) and a right-to-left override (U+202E) would otherwise act on the user's screen.
 TEST(Redirects, HostileLocationIsEscapedInTheFatalLine) {

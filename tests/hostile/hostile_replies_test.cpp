@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <thread>
 
+#include "gzip_data.h"
 #include "registration.h"
 
 namespace hostile {
@@ -59,6 +61,55 @@ TEST(HostileReplies, HeadsPastTheLimitFail) {
     EXPECT_EQ(countRequests(got.requests, "/policy/"), 0);
     EXPECT_GE(sent->load(), kHeadLimit) << "the client gave up before the limit";
     EXPECT_LT(sent->load(), kSendCap) << "the client went on reading past the limit";
+  }
+}
+
+// After the instance request, sends `head` and then `piece` every few milliseconds until the
+// client is gone or 20 seconds have passed.
+Routine drip(std::string head, std::string piece) {
+  return [=](Peer& peer) {
+    if (!peer.readRequest() || !peer.send(head)) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until && peer.send(piece))
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
+}
+
+// Bodies that would fill the machine's memory fail their exchange, whatever their framing and
+// compression; nothing of them reaches standard output. A body that never ends is cut at the run
+// limit: like any read error that ends a body, what came is the reply, and the run then ends at
+// the policy exchange, which the limit allows no more.
+TEST(HostileReplies, BodiesPastTheLimitFail) {
+  const std::string big(20 * 1024 * 1024, 'b');
+  const std::string bomb = gzipped(std::string(64 * 1024 * 1024, '\0'));
+  const std::string a = loopback(215);
+  const struct {
+    const char* name;
+    Routine routine;
+    std::map<std::string, std::string> environment;
+    std::string message;  // of the fatal line
+    bool someOutput;
+  } cases[] = {
+      {"a compression bomb",
+       play({{"HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+              std::to_string(bomb.size()) + "\r\n\r\n" + bomb}}),
+       {}, "Post \"" + instanceUrl(a) + "\": reply body exceeds 16 MiB", false},
+      {"a large error page read until close",
+       play({{"HTTP/1.1 500 Oops\r\n\r\n" + big, true}}), {},
+       "Post \"" + instanceUrl(a) + "\": reply body exceeds 16 MiB", false},
+      {"an endless chunked body",
+       drip("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "1\r\nx\r\n"),
+       {{"HOV_MAX_TIME", "1"}}, "Post \"" + policyUrl(a) + "\": no answer within HOV_MAX_TIME (1s)",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome got = runAgainst(a, c.routine, registerArgs(a), c.environment);
+    EXPECT_EQ(got.run.status, 1);
+    EXPECT_EQ(got.run.out.find_first_not_of('x'), std::string::npos);
+    EXPECT_EQ(got.run.out.empty(), !c.someOutput);
+    EXPECT_TRUE(isFatalLogLine(got.run.err, c.message));
+    EXPECT_EQ(countRequests(got.requests, "/policy/"), 0);
   }
 }
 

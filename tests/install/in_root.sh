@@ -11,14 +11,9 @@
 set -euo pipefail
 
 layers=$1 deb=$2 driver=$3
-mkdir -p "$layers"
-mount -t tmpfs tmpfs "$layers"
-mkdir -p "$layers/upper" "$layers/work" "$layers/root"
-mount -t overlay overlay -o "lowerdir=/,upperdir=$layers/upper,workdir=$layers/work" "$layers/root"
-root=$layers/root
-mount --rbind /dev "$root/dev"
-mount -t proc proc "$root/proc"
-mount -t tmpfs tmpfs "$root/tmp"
+# shellcheck source=tests/support/kit.sh
+source "$(dirname "$0")/../support/kit.sh"
+overlay_root "$layers"
 case $deb in
   *.deb) kind=deb ;;
   *.rpm) kind=rpm ;;
@@ -28,24 +23,13 @@ cp "$deb" "$root/tmp/hov.$kind"
 cp "$driver" "$root/tmp/complete_in_pty.py"
 
 # A clean environment, as a new login would have it; HOME is empty: no setup by the user.
-in_root() {
-  env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/tmp/home \
-    LANG=C.UTF-8 TERM=xterm "$(PATH=$PATH:/usr/sbin:/sbin command -v chroot)" "$root" "$@"
+run_in_root() {
+  in_root "$root" PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    HOME=/tmp/home LANG=C.UTF-8 TERM=xterm "$@"
 }
 mkdir -p "$root/tmp/home"
 
 status=0
-check() {  # check DESCRIPTION COMMAND...: runs the command, reports ok or FAILED with its output
-  local description=$1 output
-  shift
-  if output=$("$@" 2>&1); then
-    echo "ok: $description"
-  else
-    echo "FAILED: $description"
-    printf '%s\n' "$output" | sed 's/^/    /'
-    status=1
-  fi
-}
 
 # The package manager of each kind: query, install, list and remove. rpm works on the root from
 # outside, as `rpm --root` does for a system being set up; its database in the place the RHEL
@@ -57,12 +41,12 @@ rpm_in_root() {
   grep -v '^rpm: .*\(Alien\|know what you are doing\)' <<<"$output" || true
   return "$status"
 }
-# shellcheck disable=SC2317  # called through check
+# shellcheck disable=SC2317  # called through check_runs
 if [[ $kind == deb ]]; then
-  query() { in_root dpkg -s hov; }
-  install() { in_root dpkg -i /tmp/hov.deb; }
-  list() { in_root dpkg -L hov; }
-  remove() { in_root dpkg -r hov; }
+  query() { run_in_root dpkg -s hov; }
+  install() { run_in_root dpkg -i /tmp/hov.deb; }
+  list() { run_in_root dpkg -L hov; }
+  remove() { run_in_root dpkg -r hov; }
 else
   query() { rpm_in_root -q hov; }
   install() { rpm_in_root -i "$root/tmp/hov.rpm"; }
@@ -78,9 +62,9 @@ if query >/dev/null 2>&1; then
 fi
 # man-db's trigger would rebuild the whole manual database; not needed to read one page.
 rm -f "$root/var/lib/man-db/auto-update"
-check "the $kind package installs" install
+check_runs "the $kind package installs" install
 
-check "hov --help runs" in_root sh -c 'hov --help | grep -q "^Usage:"'
+check_runs "hov --help runs" run_in_root sh -c 'hov --help | grep -q "^Usage:"'
 
 # Debian ships the lines that switch bash-completion on in /etc/bash.bashrc commented out; the
 # administrator removes the comment marks. Do exactly that in the throwaway root.
@@ -89,32 +73,32 @@ grep -q '^  if \[ -f /usr/share/bash-completion/bash_completion \]; then' "$root
   { echo "FAILED: /etc/bash.bashrc has no bash-completion block to switch on"; status=1; }
 
 words=(completion help instance)
-check "bash completes hov <Tab><Tab> to the commands" \
-  in_root python3 /tmp/complete_in_pty.py bash "${words[@]}"
+check_runs "bash completes hov <Tab><Tab> to the commands" \
+  run_in_root python3 /tmp/complete_in_pty.py bash "${words[@]}"
 # The RHEL and SUSE families' zsh reads /usr/share/zsh/site-functions; Debian's, in this root,
 # does not: there the file is only checked to be in place.
 if [[ $kind == deb ]]; then
-  check "zsh completes hov <Tab> after compinit" \
-    in_root python3 /tmp/complete_in_pty.py zsh "${words[@]}"
+  check_runs "zsh completes hov <Tab> after compinit" \
+    run_in_root python3 /tmp/complete_in_pty.py zsh "${words[@]}"
 else
-  check "the zsh completion file is where zsh looks for it" test -f "$root/usr/share/zsh/site-functions/_hov"
+  check_runs "the zsh completion file is where zsh looks for it" test -f "$root/usr/share/zsh/site-functions/_hov"
 fi
-# shellcheck disable=SC2317  # called through check
+# shellcheck disable=SC2317  # called through check_runs
 fish_answer() {
   local answer
-  answer=$(in_root fish -c 'complete --do-complete "hov "') || return 1
+  answer=$(run_in_root fish -c 'complete --do-complete "hov "') || return 1
   for word in "${words[@]}"; do
     grep -q "^$word"$'\t' <<<"$answer" || { printf 'fish answered:\n%s\n' "$answer"; return 1; }
   done
 }
-check "fish completes hov <Tab> from its vendor completions" fish_answer
+check_runs "fish completes hov <Tab> from its vendor completions" fish_answer
 
-check "man hov-instance-register shows the page" in_root sh -c \
+check_runs "man hov-instance-register shows the page" run_in_root sh -c \
   'MANPAGER=cat MANWIDTH=80 man hov-instance-register | grep -Eq "hov-instance-register +- +Register an instance"'
 
 # Every file the package installed is gone after its removal.
 installed=$(list)
-check "the $kind package is removed" remove
+check_runs "the $kind package is removed" remove
 left=()
 while read -r path; do
   [[ -n "$path" && ! -d "$root$path" && ( -e "$root$path" || -L "$root$path" ) ]] && left+=("$path")
@@ -126,4 +110,4 @@ elif (($(grep -c . <<<"$installed") < 10)); then
 else
   echo "ok: the removal took away every file the package installed"
 fi
-exit "$status"
+finish "$status"

@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/install/packaging.sh
 source "$here/packaging.sh"
 
-require_programs "shells release" dpkg-deb cpack unshare mount chroot python3 bash zsh fish man \
+need_programs "shells release" dpkg-deb cpack unshare mount chroot python3 bash zsh fish man \
   lintian
 [[ -f /usr/share/bash-completion/bash_completion ]] ||
   { echo "FAILED: bash-completion is missing (scripts/deps.sh shells)"; exit 1; }

@@ -8,10 +8,9 @@ set -euo pipefail
 
 build=$(realpath "$1")
 source_dir=$(realpath "$2")
-for program in dpkg-deb cpack; do
-  command -v "$program" >/dev/null ||
-    { echo "FAILED: $program is missing (scripts/deps.sh release installs it)"; exit 1; }
-done
+# shellcheck source=tests/support/kit.sh
+source "$(dirname "$0")/../support/kit.sh"
+need_programs release dpkg-deb cpack
 # Where the build recorded them (its description, written by cmake/release.cmake).
 record=$(sed -n 's/^set(HOV_COMPONENTS_RECORD \(.*\))$/\1/p' "$build/release.cmake")
 [[ -f "$record" ]] || { echo "FAILED: the build has no record of its linked libraries"; exit 1; }
@@ -37,37 +36,26 @@ package() {
     cpack --config "$scratch/packaging/CPackConfig.cmake"; } >"$scratch/package.log" 2>&1
 }
 
-status=0
-check_contains() {  # check_contains DESCRIPTION TEXT NEEDLE
-  if [[ "$2" == *"$3"* ]]; then
-    echo "ok: $1"
-  else
-    printf 'FAILED: %s
-  expected to contain: %s
-  actual: %s
-' "$1" "$3" "$2"
-    status=1
-  fi
-}
 
 if package; then
   deb=$(echo "$scratch"/dist/hov_*.deb)
-  check_contains "Built-Using names the recorded OpenSSL" "$(dpkg-deb -f "$deb" Built-Using)" \
-    "openssl (= 0.0.1-recorded)"
-  check_contains "the bill of materials names the recorded OpenSSL" "$(cat "$deb.spdx.json")" \
-    "pkg:deb/debian/libssl-dev@0.0.1-recorded?"
+  check_contains "Built-Using names the recorded OpenSSL" "openssl (= 0.0.1-recorded)" \
+    "$(dpkg-deb -f "$deb" Built-Using)"
+  check_contains "the bill of materials names the recorded OpenSSL" \
+    "pkg:deb/debian/libssl-dev@0.0.1-recorded?" "$(cat "$deb.spdx.json")"
   check_contains "the package's maintainer is the project's own address" \
-    "$(dpkg-deb -f "$deb" Maintainer)" "hov maintainers <maintainers@hov.example.org>"
+    "hov maintainers <maintainers@hov.example.org>" "$(dpkg-deb -f "$deb" Maintainer)"
 else
-  cat "$scratch/package.log"; echo "FAILED: packaging with a record"; status=1
+  cat "$scratch/package.log"; failed "packaging with a record"
 fi
 
 touch "$scratch/hov"  # linked again, after its record
 if package; then
-  echo "FAILED: a program newer than its record was packaged"; status=1
+  failed "a program newer than its record was packaged"
 else
   # CMake wraps its messages: the words are compared, not the line breaks.
   check_contains "a program newer than its record is refused, saying why" \
-    "$(tr -s ' \n' '  ' <"$scratch/package.log")" "has no record of its libraries from its last link"
+    "has no record of its libraries from its last link" \
+    "$(tr -s ' \n' '  ' <"$scratch/package.log")"
 fi
-exit "$status"
+finish

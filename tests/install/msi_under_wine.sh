@@ -15,19 +15,12 @@ source_dir=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/install/packaging.sh
 source "$here/packaging.sh"
-SKIP=77
 
 [[ -n ${HOV_WINE_EXE:-} ]] ||
-  { echo "SKIPPED: no Windows program named (run by tests/windows/run.sh, which sets HOV_WINE_EXE)"; exit "$SKIP"; }
+  not_asked "no Windows program named (run by tests/windows/run.sh, which sets HOV_WINE_EXE)"
 windows_build=$(dirname "$(realpath "$HOV_WINE_EXE")")
-for program in wixl msibuild msiinfo faketime wine wineserver unshare mount; do
-  PATH=$PATH:/usr/sbin:/sbin command -v "$program" >/dev/null ||
-    { echo "FAILED: $program is missing (scripts/deps.sh windows release installs it)"; exit 1; }
-done
-if ! reason=$(unshare --mount --propagation private -- sh -c 'mount -t tmpfs none /mnt' 2>&1); then
-  echo "SKIPPED: needs a private mount namespace where file systems can be mounted: $reason"
-  exit "$SKIP"
-fi
+need_programs "windows release" wixl msibuild msiinfo faketime wine wineserver unshare mount
+private_mounts_or_skip
 
 scratch=$(mktemp -d /tmp/hov-msi-XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
@@ -66,8 +59,7 @@ status=0
 for kind in dist signed; do
   echo "== the ${kind/dist/unsigned} installers"
   mkdir -p "$scratch/run-$kind"
-  unshare --mount --propagation private -- \
-    bash "$here/msi_in_prefix.sh" "$template" "$scratch/run-$kind" \
+  "${ns[@]}" -- bash "$here/msi_in_prefix.sh" "$template" "$scratch/run-$kind" \
     "$scratch/$kind/hov-$version-x64.msi" "$scratch/$kind/hov-$newer-x64.msi" || status=1
 done
 exit "$status"

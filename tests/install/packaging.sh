@@ -1,7 +1,11 @@
-# Sourced by the install tests: what they share about releases (versions, the programs they need,
-# a private mount namespace, a throwaway code-signing CA). Packages are made by
+# Sourced by the install tests: what they share about releases (versions, a throwaway
+# code-signing CA), on top of the shell test kit (tests/support/kit.sh: skipping, the programs a
+# test needs, a private mount namespace, throwaway roots, the checks). Packages are made by
 # packaging/package.sh, as `make dist` makes them.
 # shellcheck shell=bash
+
+# shellcheck source=tests/support/kit.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/kit.sh"
 
 # newer_version VERSION: the version one patch release after VERSION (0.1.0 -> 0.1.1).
 newer_version() {
@@ -12,32 +16,6 @@ newer_version() {
 # release_version BUILD_DIR: the version the build's release description names.
 release_version() {
   sed -n 's/^set(HOV_VERSION \(.*\))$/\1/p' "$1/release.cmake"
-}
-
-# require_programs GROUPS PROGRAM...: fails the test when a program is missing, naming the
-# scripts/deps.sh groups that install it.
-require_programs() {
-  local groups=$1 program
-  shift
-  for program in "$@"; do
-    PATH=$PATH:/usr/sbin:/sbin command -v "$program" >/dev/null ||
-      { echo "FAILED: $program is missing (scripts/deps.sh $groups installs it)"; exit 1; }
-  done
-}
-
-# private_mounts_or_skip [UNSHARE_FLAG...]: sets ns to the unshare command of a private mount
-# namespace (with the namespaces the flags add) where file systems can be mounted, as root or as
-# the root of a user namespace; where there is none, the test is skipped with the reason.
-# shellcheck disable=SC2120  # the flags are optional
-private_mounts_or_skip() {
-  ns=(unshare --mount "$@" --propagation private)
-  [[ $(id -u) -eq 0 ]] || ns+=(--user --map-root-user)
-  local reason
-  if ! reason=$("${ns[@]}" -- sh -c 'mount -t tmpfs none /mnt' 2>&1); then
-    echo "SKIPPED: needs a private mount namespace where file systems can be mounted" \
-      "(${ns[*]}): $reason"
-    exit 77  # the status CTest counts as skipped
-  fi
 }
 
 # make_code_signing_ca DIR: a throwaway code-signing CA and what a release signs with, in DIR:

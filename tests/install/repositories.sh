@@ -13,7 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/install/packaging.sh
 source "$here/packaging.sh"
 
-require_programs "release repo" gpg apt-get apt-ftparchive dpkg-deb rpm rpmsign createrepo_c dnf \
+need_programs "release repo" gpg apt-get apt-ftparchive dpkg-deb rpm rpmsign createrepo_c dnf \
   unshare mount chroot
 private_mounts_or_skip --net
 

@@ -19,11 +19,8 @@ set -euo pipefail
 
 source_dir=$1 scratch=$2 version=$3 newer=$4
 layers=$scratch/layers
-mkdir -p "$layers"
-mount -t tmpfs tmpfs "$layers"
-status=0
-ok() { echo "ok: $1"; }
-failed() { echo "FAILED: $1"; status=1; }
+# shellcheck source=tests/support/kit.sh
+source "$(dirname "$0")/../support/kit.sh"
 # publish RELEASE_DIR OUT_DIR [FINGERPRINT]: packaging/repo.sh, as `make repo` runs it.
 publish() {
   HOV_SIGNING_KEY=${3:-$RELEASE_KEY} "$source_dir/packaging/repo.sh" "$1" "$2" >/dev/null
@@ -107,17 +104,12 @@ refused_cases=(
 )
 
 echo "== apt, in a throwaway root"
-mkdir -p "$layers/upper" "$layers/work" "$layers/root"
-mount -t overlay overlay -o "lowerdir=/,upperdir=$layers/upper,workdir=$layers/work" "$layers/root"
-root=$layers/root
-mount --rbind /dev "$root/dev"
-mount -t proc proc "$root/proc"
-mount -t tmpfs tmpfs "$root/tmp"
+overlay_root "$layers"
 mkdir -p "$root/srv/repositories"
 mount --bind "$scratch" "$root/srv/repositories"
-in_root() {
-  env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive \
-    "$(PATH=$PATH:/usr/sbin:/sbin command -v chroot)" "$root" "$@"
+run_in_root() {
+  in_root "$root" PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+    DEBIAN_FRONTEND=noninteractive "$@"
 }
 # The machine's own sources are gone: the repository is the only one.
 rm -f "$root/etc/apt/sources.list"
@@ -126,7 +118,7 @@ rm -f "$root/var/lib/man-db/auto-update"
 # apt fetches as its own unprivileged user, who cannot read the test's private scratch folder.
 echo 'APT::Sandbox::User "root";' >"$root/etc/apt/apt.conf.d/99-hov-test"
 mkdir -p "$root/etc/apt/keyrings"
-if in_root dpkg -s hov >/dev/null 2>&1; then
+if run_in_root dpkg -s hov >/dev/null 2>&1; then
   echo "FAILED: hov is installed on this machine already; the throwaway root cannot show a fresh install"
   exit 1
 fi
@@ -143,12 +135,12 @@ SOURCE
   find "$root/var/lib/apt/lists" -type f -delete
 }
 # shellcheck disable=SC2016  # ${Version} is dpkg-query's field, not the shell's
-apt_installed() { in_root dpkg-query -W -f='${Version}' hov 2>/dev/null || true; }
+apt_installed() { run_in_root dpkg-query -W -f='${Version}' hov 2>/dev/null || true; }
 for case in "${refused_cases[@]}"; do
   name=${case%%|*} what=${case#*|}
   [[ -d $scratch/$name/apt ]] || continue
   use_apt_source "$name"
-  if in_root sh -c 'apt-get update -q && apt-get install -y -q hov' >"$scratch/apt-$name.log" 2>&1 ||
+  if run_in_root sh -c 'apt-get update -q && apt-get install -y -q hov' >"$scratch/apt-$name.log" 2>&1 ||
      [[ -n $(apt_installed) ]]; then
     failed "apt installed hov from $what"; sed 's/^/    /' "$scratch/apt-$name.log"
   else
@@ -156,7 +148,7 @@ for case in "${refused_cases[@]}"; do
   fi
 done
 use_apt_source ed25519
-if in_root sh -c 'apt-get update -q && apt-get install -y -q hov && apt-get purge -y -q hov' \
+if run_in_root sh -c 'apt-get update -q && apt-get install -y -q hov && apt-get purge -y -q hov' \
      >"$scratch/apt-ed25519.log" 2>&1 &&
    grep -qF "Setting up hov ($version)" "$scratch/apt-ed25519.log" &&
    [[ -z $(apt_installed) ]]; then
@@ -165,20 +157,20 @@ else
   failed "apt and the Ed25519 key"; sed 's/^/    /' "$scratch/apt-ed25519.log"
 fi
 use_apt_source repo
-if in_root sh -c 'apt-get update -q && apt-get install -y -q hov' >"$scratch/apt.log" 2>&1 &&
-   [[ $(apt_installed) == "$version" ]] && in_root hov --help | grep -q '^Usage:'; then
+if run_in_root sh -c 'apt-get update -q && apt-get install -y -q hov' >"$scratch/apt.log" 2>&1 &&
+   [[ $(apt_installed) == "$version" ]] && run_in_root hov --help | grep -q '^Usage:'; then
   ok "apt installs hov $version from the signed repository, and it runs"
 else
   failed "apt install"; sed 's/^/    /' "$scratch/apt.log"
 fi
 publish "$scratch/newer" "$repo"
-if in_root sh -c 'apt-get update -q && apt-get upgrade -y -q' >"$scratch/apt-upgrade.log" 2>&1 &&
+if run_in_root sh -c 'apt-get update -q && apt-get upgrade -y -q' >"$scratch/apt-upgrade.log" 2>&1 &&
    [[ $(apt_installed) == "$newer" ]]; then
   ok "apt-get upgrade takes the newer release $newer"
 else
   failed "apt-get upgrade left $(apt_installed)"; sed 's/^/    /' "$scratch/apt-upgrade.log"
 fi
-if in_root apt-get remove -y -q hov >"$scratch/apt-remove.log" 2>&1 && [[ -z $(apt_installed) ]] &&
+if run_in_root apt-get remove -y -q hov >"$scratch/apt-remove.log" 2>&1 && [[ -z $(apt_installed) ]] &&
    [[ ! -e $root/usr/bin/hov ]]; then
   ok "apt-get remove takes hov away"
 else
@@ -252,4 +244,4 @@ else
   failed "dnf remove left: $(find "$dnf_root_dir/usr" -type f 2>/dev/null)"
   sed 's/^/    /' "$scratch/dnf-remove.log"
 fi
-exit "$status"
+finish

@@ -13,7 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/install/packaging.sh
 source "$here/packaging.sh"
 
-require_programs "shells release" rpm rpmbuild rpmlint cpack unshare mount chroot python3 bash \
+need_programs "shells release" rpm rpmbuild rpmlint cpack unshare mount chroot python3 bash \
   fish man
 private_mounts_or_skip
 

@@ -21,16 +21,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/packaging.sh"
 
 [[ -n ${HOV_WINE_EXE:-} ]] ||
-  { echo "SKIPPED: no Windows program named (tests/windows/run.sh names it in HOV_WINE_EXE)"; exit 77; }
+  not_asked "no Windows program named (tests/windows/run.sh names it in HOV_WINE_EXE)"
 windows_build=$(dirname "$(realpath "$HOV_WINE_EXE")")
-require_programs "release windows" osslsigncode openssl gpg gpgv msiinfo msiextract wixl msibuild \
+need_programs "release windows" osslsigncode openssl gpg gpgv msiinfo msiextract wixl msibuild \
   faketime unzip python3 x86_64-w64-mingw32-windres wine
 
 scratch=$(mktemp -d /tmp/hov-windows-release-XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
-status=0
-ok() { echo "ok: $1"; }
-failed() { echo "FAILED: $1"; status=1; }
 version=$(release_version "$windows_build")
 msi=hov-$version-x64.msi zip=hov-$version-windows-x86_64.zip
 
@@ -220,4 +217,4 @@ if gpgv --keyring "$scratch/release-key.gpg" "$scratch/signed/SHA256SUMS.asc" \
 else
   ok "gpgv refuses SHA256SUMS.asc after a changed line: $(grep -m1 BAD "$scratch/gpgv.log")"
 fi
-exit "$status"
+finish
