@@ -44,7 +44,10 @@ std::string failureText(int status) {
 
 std::vector<asio::ip::address> addressesOf(const ADDRINFOEXW* result) {
   std::vector<asio::ip::address> addresses;
-  for (const ADDRINFOEXW* node = result; node; node = node->ai_next) {
+  // mingw-w64 declares ai_next as a pointer to a misspelt struct: the next node is an
+  // ADDRINFOEXW all the same.
+  for (const ADDRINFOEXW* node = result; node;
+       node = reinterpret_cast<const ADDRINFOEXW*>(node->ai_next)) {
     if (node->ai_family == AF_INET) {
       const auto* in = reinterpret_cast<const sockaddr_in*>(node->ai_addr);
       asio::ip::address_v4::bytes_type bytes;
