@@ -10,6 +10,10 @@
 # PROGRAM is a built program file; TARGET the program's target, which `cmake --install --strip`
 # strips. Paths in the tree, deb and rpm layouts are relative to the installation prefix, so
 # `make install DESTDIR=d` and the unpacked tarball have the same tree.
+#
+# The destinations below are the tree's; each package format changes what differs for it in the
+# destinations.cmake beside its settings (packaging/debian, packaging/rpm, packaging/windows).
+# An empty destination installs nothing.
 
 include(${CMAKE_CURRENT_LIST_DIR}/../src/cli/completion/shells.cmake)
 
@@ -19,42 +23,47 @@ function(hov_install_rules)
   set(completions ${R_SHARE_DIR}/completions)
   hov_read_shells()
 
-  if(R_LAYOUT MATCHES "^(zip|msi)$")
-    # Everything beside the program; the README says how to load the script from the profile.
-    install(PROGRAMS ${R_PROGRAM} DESTINATION .)
-    foreach(shell ${HOV_SHELLS})
-      if(HOV_SHELL_${shell}_WINDOWS STREQUAL "yes")
-        install(FILES ${completions}/${shell}/${HOV_SHELL_${shell}_FILE} DESTINATION .)
-      endif()
-    endforeach()
-    install(FILES ${top}/packaging/windows/README.txt ${top}/LICENSE DESTINATION .)
-    return()
-  endif()
+  set(program_destination bin)
+  set(manual_destination share/man/man1)
+  # The column of the table of shells that gives the completion scripts' folders: where each
+  # shell loads completion files with no setup by the user (WINDOWS: beside the program).
+  set(completion_column LINUX)
+  set(licence_destination share/doc/hov)
+  set(documents ${top}/README.md ${top}/CHANGELOG.md)
+  set(documents_destination share/doc/hov)
+  set(format_folders deb=debian rpm=rpm zip=windows msi=windows)
+  foreach(entry ${format_folders})
+    if(entry MATCHES "^${R_LAYOUT}=(.*)$")
+      include(${top}/packaging/${CMAKE_MATCH_1}/destinations.cmake)
+    endif()
+  endforeach()
 
   if(R_TARGET)
-    install(TARGETS ${R_TARGET} RUNTIME DESTINATION bin)
+    install(TARGETS ${R_TARGET} RUNTIME DESTINATION ${program_destination})
   else()
-    install(PROGRAMS ${R_PROGRAM} DESTINATION bin)
+    install(PROGRAMS ${R_PROGRAM} DESTINATION ${program_destination})
   endif()
-  install(DIRECTORY ${R_SHARE_DIR}/man/man1/ DESTINATION share/man/man1
-          FILES_MATCHING PATTERN "*.1.gz")
-  # Where each shell loads completion files with no setup by the user (Debian's zsh reads
-  # vendor-completions; elsewhere zsh looks in site-functions under its prefix).
+  if(manual_destination)
+    install(DIRECTORY ${R_SHARE_DIR}/man/man1/ DESTINATION ${manual_destination}
+            FILES_MATCHING PATTERN "*.1.gz")
+  endif()
   foreach(shell ${HOV_SHELLS})
-    if(R_LAYOUT STREQUAL "deb")
-      set(folder "${HOV_SHELL_${shell}_DEBIAN}")
-    else()
-      set(folder "${HOV_SHELL_${shell}_LINUX}")
+    set(folder "${HOV_SHELL_${shell}_${completion_column}}")
+    if(completion_column STREQUAL "WINDOWS")
+      if(folder STREQUAL "yes")
+        set(folder .)
+      else()
+        set(folder "")
+      endif()
     endif()
     if(folder)
       install(FILES ${completions}/${shell}/${HOV_SHELL_${shell}_FILE} DESTINATION ${folder})
     endif()
   endforeach()
-  if(R_LAYOUT STREQUAL "rpm")
-    # The RPM families keep licence texts apart from the rest of the documentation.
-    install(FILES ${top}/LICENSE DESTINATION share/licenses/hov)
-    install(FILES ${top}/README.md ${top}/CHANGELOG.md DESTINATION share/doc/hov)
-  elseif(NOT R_LAYOUT STREQUAL "deb")
-    install(FILES ${top}/LICENSE ${top}/README.md ${top}/CHANGELOG.md DESTINATION share/doc/hov)
+  if(licence_destination)
+    install(FILES ${top}/LICENSE DESTINATION ${licence_destination})
+  endif()
+  if(documents_destination)
+    install(FILES ${documents} DESTINATION ${documents_destination})
   endif()
 endfunction()

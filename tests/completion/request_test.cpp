@@ -138,6 +138,10 @@ INSTANTIATE_TEST_SUITE_P(Register, Request, testing::Values(
     Case{"LongPrefix", registerWith({"--co"}),
          "--controller\tIPV4 of the central server.\n--copies\tNumber of copies to hold.\n:4\n", kNoFileComp},
     Case{"ShortForm", registerWith({"-H"}), "-H\tHostname of the server instance.\n:4\n", kNoFileComp},
+    Case{"LongPrefixOneMatch", registerWith({"--cont"}), "--controller\tIPV4 of the central server.\n:4\n",
+         kNoFileComp},
+    Case{"GivenFlagNotOfferedForAPrefix", registerWith({"-C", "10.0.0.1", "--co"}),
+         "--copies\tNumber of copies to hold.\n:4\n", kNoFileComp},
     Case{"PlainPrefixMatchesNoForm", registerWith({"x"}), ":0\n", kDefault},
     // Once hostname is given, "--h" finds no required flag and falls back to the others.
     Case{"FallsBackToOptionalFlags", registerWith({"-H", "h", "--h"}), "--help\thelp for register\n:4\n",

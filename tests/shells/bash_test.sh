@@ -110,7 +110,9 @@ check_equal() {
 
 COLUMNS=80
 
-# --- The real program ------------------------------------------------------------------------
+# --- The real program: one smoke row --------------------------------------------------------
+# The candidate lists themselves are the request tests' (tests/completion/request_test.cpp); here
+# the script meets the real program once, and its glue is proven against the stand-in below.
 
 check "root commands with descriptions, no file names" 'hov ' <<'EOF'
 offer: completion  (Generate the autocompletion script for the specified shell)
@@ -119,111 +121,9 @@ offer: instance    (Perform actions on specific instances.)
 compopt: +o default
 EOF
 
-check "required flags of register, file names stay allowed" 'hov instance register ' <<'EOF'
-offer: --controller  (IPV4 of the central server.)
-offer: --copies      (Number of copies to hold.)
-offer: --freq        (Cron interval for backups.)
-offer: --hostname    (Hostname of the server instance.)
-offer: --tool        (Backup tool.)
-offer: -C            (IPV4 of the central server.)
-offer: -H            (Hostname of the server instance.)
-offer: -c            (Number of copies to hold.)
-offer: -f            (Cron interval for backups.)
-offer: -t            (Backup tool.)
-EOF
-
-check "flag names after a dash" 'hov instance register -' <<'EOF'
-offer: --controller  (IPV4 of the central server.)
-offer: --copies      (Number of copies to hold.)
-offer: --freq        (Cron interval for backups.)
-offer: --hostname    (Hostname of the server instance.)
-offer: --tool        (Backup tool.)
-offer: -C            (IPV4 of the central server.)
-offer: -H            (Hostname of the server instance.)
-offer: -c            (Number of copies to hold.)
-offer: -f            (Cron interval for backups.)
-offer: -t            (Backup tool.)
-compopt: +o default
-EOF
-
-check "a given flag is not offered again" 'hov instance register -C 10.0.0.1 --co' <<'EOF'
-offer: --copies
-compopt: +o default
-EOF
-
-check "a single match is inserted without its description" 'hov instance register --cont' <<'EOF'
-offer: --controller
-compopt: +o default
-EOF
-
-check "a flag value falls back to file names" 'hov instance register --hostname ' <<'EOF'
-files: known-file.txt notes.md other subdir 
-EOF
-
-check "after -- the required flags are still offered" 'hov instance register -- ' <<'EOF'
-offer: --controller  (IPV4 of the central server.)
-offer: --copies      (Number of copies to hold.)
-offer: --freq        (Cron interval for backups.)
-offer: --hostname    (Hostname of the server instance.)
-offer: --tool        (Backup tool.)
-offer: -C            (IPV4 of the central server.)
-offer: -H            (Hostname of the server instance.)
-offer: -c            (Number of copies to hold.)
-offer: -f            (Cron interval for backups.)
-offer: -t            (Backup tool.)
-EOF
-
-check "help completes command names" 'hov help in' <<'EOF'
-offer: instance
-compopt: +o default
-EOF
-
-check "the shells of completion" 'hov completion ' <<'EOF'
-offer: bash        (Generate the autocompletion script for bash)
-offer: fish        (Generate the autocompletion script for fish)
-offer: powershell  (Generate the autocompletion script for powershell)
-offer: zsh         (Generate the autocompletion script for zsh)
-compopt: +o default
-EOF
-
-check "no subcommand matches: still no file names" 'hov k' <<'EOF'
-compopt: +o default
-EOF
-
-check "an unknown command gives nothing but file names" 'hov bogus k' <<'EOF'
-files: known-file.txt 
-EOF
-
-COLUMNS=40
-check "descriptions are cut to the terminal width" 'hov ' <<'EOF'
-offer: completion  (Generate the autocompleti…)
-offer: help        (Help about any command)
-offer: instance    (Perform actions on specif…)
-compopt: +o default
-EOF
-COLUMNS=80
-
-TAB_TYPE=37
-check "menu completion inserts bare texts" 'hov ' <<'EOF'
-offer: completion
-offer: help
-offer: instance
-compopt: +o default
-EOF
-unset TAB_TYPE
-
-load_script --no-descriptions
-check "a script without descriptions" 'hov ' <<'EOF'
-offer: completion
-offer: help
-offer: instance
-compopt: +o default
-EOF
-load_script
-
 check_equal "registration" "complete -o default -F __start_hov hov" "$(complete -p hov)"
 
-# --- Stand-in answers: directives and lines the real command tree never sends -----------------
+# --- Stand-in answers: the glue for each kind of answer, the program's and those it never sends
 
 PATH=${STAND_IN_BIN}:${PATH}
 export STAND_IN_ANSWER
@@ -244,6 +144,66 @@ STAND_IN_ANSWER=$'alpha\tfirst\nbeta\tsecond\n:1'
 check "error: nothing from the program" 'hov ' <<'EOF'
 files: known-file.txt notes.md other subdir 
 EOF
+
+# The root's answer, as the program gives it with descriptions.
+root_commands=$'completion\tGenerate the autocompletion script for the specified shell
+help\tHelp about any command
+instance\tPerform actions on specific instances.'
+
+STAND_IN_ANSWER=${root_commands}$'\n:0'
+check "candidates and directive 0: file names stay allowed" 'hov ' <<'EOF'
+offer: completion  (Generate the autocompletion script for the specified shell)
+offer: help        (Help about any command)
+offer: instance    (Perform actions on specific instances.)
+EOF
+
+STAND_IN_ANSWER=$'--controller\tIPV4 of the central server.\n:4'
+check "a single match is inserted without its description" 'hov --cont' <<'EOF'
+offer: --controller
+compopt: +o default
+EOF
+
+STAND_IN_ANSWER=':0'
+check "nothing and directive 0: file names" 'hov ' <<'EOF'
+files: known-file.txt notes.md other subdir 
+EOF
+check "nothing and directive 0: the file names that match" 'hov k' <<'EOF'
+files: known-file.txt 
+EOF
+
+STAND_IN_ANSWER=':4'
+check "nothing and directive 4: no file names either" 'hov k' <<'EOF'
+compopt: +o default
+EOF
+
+STAND_IN_ANSWER=${root_commands}$'\n:4'
+COLUMNS=40
+check "descriptions are cut to the terminal width" 'hov ' <<'EOF'
+offer: completion  (Generate the autocompleti…)
+offer: help        (Help about any command)
+offer: instance    (Perform actions on specif…)
+compopt: +o default
+EOF
+COLUMNS=80
+
+TAB_TYPE=37
+check "menu completion inserts bare texts" 'hov ' <<'EOF'
+offer: completion
+offer: help
+offer: instance
+compopt: +o default
+EOF
+unset TAB_TYPE
+
+STAND_IN_ANSWER=$'completion\nhelp\ninstance\n:4'
+load_script --no-descriptions
+check "candidates without descriptions are offered bare" 'hov ' <<'EOF'
+offer: completion
+offer: help
+offer: instance
+compopt: +o default
+EOF
+load_script
 
 STAND_IN_ANSWER=$'foo\tdescription\n:2'
 check "no space after the completed word" 'hov f' <<'EOF'

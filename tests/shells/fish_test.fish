@@ -45,7 +45,9 @@ set -l flags \
     --tool\t'Backup tool.'
 set -l files known-file.txt notes.md other/ subdir/
 
-# --- The real program ------------------------------------------------------------------------
+# --- The real program: one smoke row --------------------------------------------------------
+# The candidate lists themselves are the request tests' (tests/completion/request_test.cpp); here
+# the script meets the real program once, and its glue is proven against the stand-in below.
 
 # Loading the script takes away other completions registered for hov.
 complete -c hov -f -a registered-by-hand
@@ -55,27 +57,8 @@ check "root commands with descriptions" 'hov ' \
     completion\t'Generate the autocompletion script for the specified shell' \
     help\t'Help about any command' \
     instance\t'Perform actions on specific instances.'
-check "required flags of register" 'hov instance register ' $flags
-check "flag names after a dash" 'hov instance register -' $flags
-check "a given flag is not offered again" 'hov instance register -C 10.0.0.1 --co' \
-    --copies\t'Number of copies to hold.'
-check "a single match" 'hov instance register --cont' --controller\t'IPV4 of the central server.'
-check "a flag value falls back to file names" 'hov instance register --hostname ' $files
-check "after -- the required flags are still offered" 'hov instance register -- ' $flags
-check "help completes command names" 'hov help in' instance\t'Perform actions on specific instances.'
-check "the shells of completion" 'hov completion ' \
-    bash\t'Generate the autocompletion script for bash' \
-    fish\t'Generate the autocompletion script for fish' \
-    powershell\t'Generate the autocompletion script for powershell' \
-    zsh\t'Generate the autocompletion script for zsh'
-check "no subcommand matches: still no file names" 'hov k'
-check "an unknown command gives file names" 'hov bogus k' known-file.txt
 
-load_script --no-descriptions
-check "a script without descriptions" 'hov ' completion help instance
-load_script
-
-# --- Stand-in answers: directives the real command tree never sends --------------------------
+# --- Stand-in answers: the glue for each kind of answer, the program's and those it never sends
 
 set -gx PATH $STAND_IN_BIN $PATH
 
@@ -99,6 +82,32 @@ check "a new attempt asks again (second)" 'hov ' gamma
 
 set -gx STAND_IN_ANSWER alpha\tfirst\n:1
 check "error: file names" 'hov k' known-file.txt
+
+# The flags of register as the program answers "-" after it, long and short forms apart.
+set -l register_flags \
+    --controller\t'IPV4 of the central server.'\n-C\t'IPV4 of the central server.' \
+    --copies\t'Number of copies to hold.'\n-c\t'Number of copies to hold.' \
+    --freq\t'Cron interval for backups.'\n-f\t'Cron interval for backups.' \
+    --hostname\t'Hostname of the server instance.'\n-H\t'Hostname of the server instance.' \
+    --tool\t'Backup tool.'\n-t\t'Backup tool.'
+set -gx STAND_IN_ANSWER (string join \n -- $register_flags :4 | string collect)
+check "flags in fish's order, descriptions kept" 'hov -' $flags
+set -gx STAND_IN_ANSWER (string join \n -- $register_flags :0 | string collect)
+check "candidates and directive 0: no file names among them" 'hov ' $flags
+
+set -gx STAND_IN_ANSWER --controller\t'IPV4 of the central server.'\n:4
+check "a single match" 'hov --cont' --controller\t'IPV4 of the central server.'
+
+set -gx STAND_IN_ANSWER :0
+check "nothing and directive 0: file names" 'hov ' $files
+check "nothing and directive 0: the file names that match" 'hov k' known-file.txt
+set -gx STAND_IN_ANSWER :4
+check "nothing and directive 4: no file names either" 'hov k'
+
+set -gx STAND_IN_ANSWER completion\nhelp\ninstance\n:4
+load_script --no-descriptions
+check "a script without descriptions" 'hov ' completion help instance
+load_script
 
 set -gx STAND_IN_ANSWER foo\t'the foo'\n:2
 check "no space: a second candidate with a dot" 'hov f' foo\t'the foo' foo.

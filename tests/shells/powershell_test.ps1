@@ -58,56 +58,22 @@ $Flags = @(
 )
 $Paths = @('path: known-file.txt', 'path: notes.md', 'path: other', 'path: subdir')
 
-# --- The real program ------------------------------------------------------------------------
+# --- The real program: one smoke row --------------------------------------------------------
+# The candidate lists themselves are the request tests' (tests/completion/request_test.cpp); here
+# the script meets the real program once, and its glue is proven against the stand-in below.
 
 Import-Module PSReadLine
 Set-TabFunction Complete
 . Import-Script
 
-Test-Line 'root commands with descriptions' 'hov ' @(
+$RootCommands = @(
     'completion |completion  (Generate the autocompletion script for the specified shell)|Generate the autocompletion script for the specified shell'
     'help |help        (Help about any command)|Help about any command'
     'instance |instance    (Perform actions on specific instances.)|Perform actions on specific instances.'
 )
-Test-Line 'required flags of register' 'hov instance register ' $Flags
-Test-Line 'flag names after a dash' 'hov instance register -' $Flags
-Test-Line 'a given flag is not offered again' 'hov instance register -C 10.0.0.1 --co' @(
-    '--copies |--copies|Number of copies to hold.'
-)
-Test-Line 'a single match' 'hov instance register --cont' @(
-    '--controller |--controller|IPV4 of the central server.'
-)
-Test-Line 'a flag value falls back to paths' 'hov instance register --hostname ' $Paths
-Test-Line 'after -- the required flags are still offered' 'hov instance register -- ' $Flags
-Test-Line 'help completes command names' 'hov help in' @(
-    'instance |instance|Perform actions on specific instances.'
-)
-Test-Line 'the shells of completion' 'hov completion ' @(
-    'bash |bash        (Generate the autocompletion script for bash)|Generate the autocompletion script for bash'
-    'fish |fish        (Generate the autocompletion script for fish)|Generate the autocompletion script for fish'
-    'powershell |powershell  (Generate the autocompletion script for powershell)|Generate the autocompletion script for powershell'
-    'zsh |zsh         (Generate the autocompletion script for zsh)|Generate the autocompletion script for zsh'
-)
-Test-Line 'no subcommand matches: one result that keeps the word, no paths' 'hov k' @('k| | ')
-Test-Line 'an unknown command gives paths' 'hov bogus k' @('path: known-file.txt')
+Test-Line 'root commands with descriptions' 'hov ' $RootCommands
 
-Set-TabFunction MenuComplete
-Test-Line 'menu completion lists bare texts, descriptions as tool tips' 'hov ' @(
-    'completion |completion|Generate the autocompletion script for the specified shell'
-    'help |help|Help about any command'
-    'instance |instance|Perform actions on specific instances.'
-)
-Set-TabFunction TabCompleteNext
-Test-Line 'tab-complete-next inserts no space' 'hov help in' @(
-    'instance|instance|Perform actions on specific instances.'
-)
-Set-TabFunction Complete
-
-. Import-Script '--no-descriptions'
-Test-Line 'a script without descriptions' 'hov ' @('completion |completion| ', 'help |help| ', 'instance |instance| ')
-. Import-Script
-
-# --- Stand-in answers: directives and texts the real command tree never sends ----------------
+# --- Stand-in answers: the glue for each kind of answer, the program's and those it never sends
 
 $env:PATH = "$env:STAND_IN_BIN$([IO.Path]::PathSeparator)$env:PATH"
 
@@ -124,6 +90,54 @@ Test-Equal 'HOV_ACTIVE_HELP is set back after the request' @('unset') @($(if ($n
 
 $env:STAND_IN_ANSWER = "alpha`tfirst`n:1"
 Test-Line 'error: paths' 'hov k' @('path: known-file.txt')
+
+# The flags of register as the program answers "-" after it, long and short forms apart.
+$RegisterFlags = @(
+    "--controller`tIPV4 of the central server.", "-C`tIPV4 of the central server."
+    "--copies`tNumber of copies to hold.", "-c`tNumber of copies to hold."
+    "--freq`tCron interval for backups.", "-f`tCron interval for backups."
+    "--hostname`tHostname of the server instance.", "-H`tHostname of the server instance."
+    "--tool`tBackup tool.", "-t`tBackup tool."
+) -join "`n"
+$env:STAND_IN_ANSWER = "$RegisterFlags`n:4"
+Test-Line 'flags sorted, descriptions padded and as tool tips' 'hov -' $Flags
+$env:STAND_IN_ANSWER = "$RegisterFlags`n:0"
+Test-Line 'candidates and directive 0: no paths among them' 'hov ' $Flags
+
+$env:STAND_IN_ANSWER = "--controller`tIPV4 of the central server.`n:4"
+Test-Line 'a single match' 'hov --cont' @('--controller |--controller|IPV4 of the central server.')
+
+$env:STAND_IN_ANSWER = ':0'
+Test-Line 'nothing and directive 0: paths' 'hov ' $Paths
+Test-Line 'nothing and directive 0: the paths that match' 'hov k' @('path: known-file.txt')
+$env:STAND_IN_ANSWER = ':4'
+Test-Line 'nothing and directive 4: one result that keeps the word, no paths' 'hov k' @('k| | ')
+
+$env:STAND_IN_ANSWER = @(
+    "completion`tGenerate the autocompletion script for the specified shell"
+    "help`tHelp about any command"
+    "instance`tPerform actions on specific instances."
+    ':4'
+) -join "`n"
+Set-TabFunction MenuComplete
+Test-Line 'menu completion lists bare texts, descriptions as tool tips' 'hov ' @(
+    'completion |completion|Generate the autocompletion script for the specified shell'
+    'help |help|Help about any command'
+    'instance |instance|Perform actions on specific instances.'
+)
+$env:STAND_IN_ANSWER = "instance`tPerform actions on specific instances.`n:4"
+Set-TabFunction TabCompleteNext
+Test-Line 'tab-complete-next inserts no space' 'hov in' @(
+    'instance|instance|Perform actions on specific instances.'
+)
+Set-TabFunction Complete
+
+$env:STAND_IN_ANSWER = "completion`nhelp`ninstance`n:4"
+Set-Content -Path $env:STAND_IN_LOG -Value $null
+. Import-Script '--no-descriptions'
+Test-Line 'a script without descriptions' 'hov ' @('completion |completion| ', 'help |help| ', 'instance |instance| ')
+Test-Equal 'the script without descriptions asks for none' @('HOV_ACTIVE_HELP=0 [__completeNoDesc][]') (Get-Content $env:STAND_IN_LOG)
+. Import-Script
 
 $env:STAND_IN_ANSWER = "foo`tthe foo`n:2"
 Test-Line 'no space after the completed word' 'hov f' @('foo|foo|the foo')

@@ -108,13 +108,9 @@ check_equal() {
     fi
 }
 
-flags='list: --controller  -C  -- IPV4 of the central server.
-list: --copies      -c  -- Number of copies to hold.
-list: --freq        -f  -- Cron interval for backups.
-list: --hostname    -H  -- Hostname of the server instance.
-list: --tool        -t  -- Backup tool.'
-
-# --- The real program, the script installed as _hov in fpath ---------------------------------
+# --- The real program, the script installed as _hov in fpath: one smoke row ------------------
+# The candidate lists themselves are the request tests' (tests/completion/request_test.cpp); here
+# the script meets the real program once, and its glue is proven against the stand-in below.
 
 start_zsh "fpath=($SANDBOX/zfunctions \$fpath); compinit -u -D"
 
@@ -125,61 +121,7 @@ list: help        -- Help about any command
 list: instance    -- Perform actions on specific instances.
 EOF
 
-check "required flags of register: the common dash is inserted" 'hov instance register ' <<'EOF'
-line: hov instance register -
-EOF
-
-check "flag names after a dash" 'hov instance register -' <<EOF
-line: hov instance register -
-$flags
-EOF
-
-check "a given flag is not offered again" 'hov instance register -C 10.0.0.1 --co' <<'EOF'
-line: hov instance register -C 10.0.0.1 --copies 
-EOF
-
-check "a single match is inserted with a space" 'hov instance register --cont' <<'EOF'
-line: hov instance register --controller 
-EOF
-
-check "a flag value falls back to file names" 'hov instance register --hostname ' <<'EOF'
-line: hov instance register --hostname 
-list: known-file.txt  notes.md        other/          subdir/
-EOF
-
-check "after -- the required flags are still offered" 'hov instance register -- ' <<'EOF'
-line: hov instance register -- -
-EOF
-
-check "help completes command names" 'hov help in' <<'EOF'
-line: hov help instance 
-EOF
-
-check "the shells of completion" 'hov completion ' <<'EOF'
-line: hov completion 
-list: bash        -- Generate the autocompletion script for bash
-list: fish        -- Generate the autocompletion script for fish
-list: powershell  -- Generate the autocompletion script for powershell
-list: zsh         -- Generate the autocompletion script for zsh
-EOF
-
-check "no subcommand matches: no file names either" 'hov k' <<'EOF'
-line: hov k
-EOF
-
-check "an unknown command gives file names" 'hov bogus k' <<'EOF'
-line: hov bogus known-file.txt 
-EOF
-
-# --- Sourced scripts --------------------------------------------------------------------------
-
-start_zsh "source $SANDBOX/hov-nodesc.zsh"
-check "a script without descriptions" 'hov ' <<'EOF'
-line: hov 
-list: completion  help        instance
-EOF
-
-# --- Stand-in answers: directives and texts the real command tree never sends ----------------
+# --- Stand-in answers: the glue for each kind of answer, the program's and those it never sends
 
 : >$STAND_IN_LOG
 start_zsh "PATH=$STAND_IN_BIN:\$PATH; source $SANDBOX/hov.zsh"
@@ -202,6 +144,46 @@ answer() {
 answer $'alpha\tfirst\n:1'
 check "error: nothing" 'hov ' <<'EOF'
 line: hov 
+EOF
+
+# The flags of register as the program answers "-" after it, long and short forms apart.
+register_flags=$'--controller\tIPV4 of the central server.\n-C\tIPV4 of the central server.
+--copies\tNumber of copies to hold.\n-c\tNumber of copies to hold.
+--freq\tCron interval for backups.\n-f\tCron interval for backups.
+--hostname\tHostname of the server instance.\n-H\tHostname of the server instance.
+--tool\tBackup tool.\n-t\tBackup tool.'
+
+answer "$register_flags"$'\n:4'
+check "the forms of a flag share the line of their description" 'hov -' <<'EOF'
+line: hov -
+list: --controller  -C  -- IPV4 of the central server.
+list: --copies      -c  -- Number of copies to hold.
+list: --freq        -f  -- Cron interval for backups.
+list: --hostname    -H  -- Hostname of the server instance.
+list: --tool        -t  -- Backup tool.
+EOF
+answer "$register_flags"$'\n:0'
+check "candidates and directive 0: the common dash is inserted" 'hov ' <<'EOF'
+line: hov -
+EOF
+
+answer $'--controller\tIPV4 of the central server.\n:4'
+check "a single match is inserted with a space" 'hov --cont' <<'EOF'
+line: hov --controller 
+EOF
+
+answer ':0'
+check "nothing and directive 0: file names" 'hov ' <<'EOF'
+line: hov 
+list: known-file.txt  notes.md        other/          subdir/
+EOF
+check "nothing and directive 0: the file name that matches" 'hov k' <<'EOF'
+line: hov known-file.txt 
+EOF
+
+answer ':4'
+check "nothing and directive 4: no file names either" 'hov k' <<'EOF'
+line: hov k
 EOF
 
 answer $'foo\tthe foo\n:2'
@@ -269,6 +251,17 @@ zpty -w zsh "export BASH_COMP_DEBUG_FILE=$SANDBOX/zsh-debug.log"
 dump_line
 complete_line 'hov a' >/dev/null
 check_equal "the debug trace" yes "$(grep -q 'starting completion logic' $SANDBOX/zsh-debug.log && echo yes)"
+
+# The script without descriptions asks for none, and lists what it gets as bare words.
+: >$STAND_IN_LOG
+start_zsh "PATH=$STAND_IN_BIN:\$PATH; source $SANDBOX/hov-nodesc.zsh"
+answer $'completion\nhelp\ninstance\n:4'
+check "a script without descriptions" 'hov ' <<'EOF'
+line: hov 
+list: completion  help        instance
+EOF
+check_equal "the script without descriptions asks for none" "[__completeNoDesc][]" \
+    "$(<$STAND_IN_LOG)"
 
 zpty -d zsh
 print -r -- "zsh: $passed passed, $failed failed"
