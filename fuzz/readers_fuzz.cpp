@@ -12,7 +12,11 @@
 // - a duration that reads is not negative, reads back from its own text form, and reads the
 //   same with the unit "s" written out;
 // - the run settings refuse a value exactly when its reader refuses it (or HOV_MAX_TIME is 0),
-//   naming the variable and the quoted value, and their trace and client options can be made.
+//   naming the variable and the quoted value, and their trace and client options can be made;
+// - a host text is an address only when the address reader reads it, a name only when no
+//   reader of numeric forms (the C library's inet_aton: one to four parts, decimal, octal or
+//   hex) could take it for an address and its labels are those of DNS, and refused only when it
+//   ends in a number; a URL with that host splits to the same host and reading.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -24,9 +28,12 @@
 #include <string_view>
 
 #include "commands/run_settings.h"
-#include "http/http_date.h"
-#include "http/retry.h"
+#include "http/url/host.h"
+#include "http/exchange/http_date.h"
+#include "http/url/url.h"
+#include "http/exchange/retry.h"
 #include "text/duration.h"
+#include "text/ip_address.h"
 #include "text/quote.h"
 
 namespace {
@@ -201,15 +208,75 @@ void checkRunSettings(std::string_view text) {
   }
 }
 
+// The C library's reader of numeric IPv4 forms, written out independently: one to four parts
+// separated by dots, each decimal, octal (leading 0) or hex (0x), the last filling the bytes
+// left. Only whether it would read the text matters here.
+bool inetAtonReads(std::string_view text) {
+  int parts = 0;
+  std::size_t at = 0;
+  while (true) {
+    if (++parts > 4 || at >= text.size()) return false;
+    std::size_t end = text.find('.', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view part = text.substr(at, end - at);
+    if (part.empty()) return false;
+    int base = 10;
+    if (part.size() > 1 && part[0] == '0' && (part[1] == 'x' || part[1] == 'X')) {
+      base = 16;
+      part.remove_prefix(2);
+    } else if (part[0] == '0') {
+      base = 8;
+    }
+    for (char c : part) {
+      const bool digit = c >= '0' && c <= '9';
+      const bool hex = (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+      if (!(digit || (base == 16 && hex)) || (base == 8 && c > '7')) return false;
+    }
+    if (end == text.size()) return true;
+    at = end + 1;
+  }
+}
+
+void checkHostForm(std::string_view text) {
+  std::string cause;
+  const std::optional<http::HostKind> kind = http::readHostKind(text, cause);
+  const bool address = text::readIp(text).has_value();
+  if ((kind == http::HostKind::Address) != address)
+    fail("a host is an address exactly when the address reader reads it", text);
+  if (!kind && cause != "neither an IP address nor a DNS name")
+    fail("a refused host has another cause: " + cause, text);
+  if (kind == http::HostKind::Name) {
+    std::string_view name = text;
+    if (!name.empty() && name.back() == '.') name.remove_suffix(1);
+    if (inetAtonReads(name)) fail("a name that the C library reads as an address", text);
+    if (name.size() > 253) fail("a name longer than 253 bytes", text);
+    for (char c : name) {
+      const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '-' || c == '_' || c == '.';
+      if (!ok) fail("a name with a character DNS names do not have", text);
+    }
+  }
+  if (!kind && address) fail("an address refused", text);
+  // In a URL the same host reads the same way, or the URL is refused for it.
+  if (text.empty() || text.find_first_of(":@/?#[]% \t\r\n\\") != std::string_view::npos) return;
+  std::string urlCause;
+  const std::optional<http::RequestUrl> url =
+      http::splitRequestUrl("http://" + std::string(text) + ":8000/", urlCause);
+  if (url.has_value() != kind.has_value()) fail("a URL reads its host otherwise", text);
+  if (url && (url->host != text || url->hostKind != *kind))
+    fail("a URL reads its host otherwise", text);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  // One line per reader; a new reader of outside text (host forms of a URL: an address or a
-  // DNS name) gets its check function above and its line here, with seeds in the corpus.
+  // One line per reader; a new reader of outside text gets its check function above and its
+  // line here, with seeds in the corpus.
   checkHttpDate(text);
   checkRetryAfter(text);
   checkDuration(text);
   checkRunSettings(text);
+  checkHostForm(text);
   return 0;
 }

@@ -61,11 +61,11 @@ check_signature "$apt/dists/stable/Release.gpg" "$apt/dists/stable/Release"
 rpm_repo=$out/rpm
 mkdir -p "$rpm_repo/Packages"
 # rpm's own check, in a database of its own that holds only the published key: a package whose
-# header signature (RSA or EdDSA) is not good and by that key fails.
+# header signature (RSA or EdDSA) is not good and by that key (or a signing subkey of it, whose
+# key id is its own) fails.
 rpm_keys=$(mktemp -d)
 trap 'rm -rf "$rpm_keys"' EXIT
 rpmkeys --dbpath "$rpm_keys" --import "$out/hov-archive-keyring.asc"
-short_id=${fingerprint: -8}
 for package in "${rpms[@]}"; do
   published=$rpm_repo/Packages/$(basename "$package")
   cp "$package" "$published"
@@ -73,7 +73,7 @@ for package in "${rpms[@]}"; do
                    --define "__gpg $(command -v gpg)" \
                    ${GNUPGHOME:+--define "_gpg_path $GNUPGHOME"} "$published" 2>&1) ||
      ! checked=$(rpmkeys --dbpath "$rpm_keys" --checksig -v -- "$published" 2>&1) ||
-     ! grep -Eiq "^ *Header V4 .* Signature, key ID ${short_id}: OK\$" <<<"$checked"; then
+     ! grep -Eiq "^ *Header V4 .* Signature, key ID [0-9a-f]+: OK\$" <<<"$checked"; then
     echo "$output${checked:+
 $checked}" >&2
     echo "repo.sh: $published could not be signed with $fingerprint" >&2; exit 1

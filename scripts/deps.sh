@@ -20,10 +20,11 @@ declare -A groups=(
   # Manual pages checked and shown, the Debian and RPM packages made, finished and checked, and
   # installed into a throwaway root by the install tests (with the shells of group shells); the
   # Windows installer written and read (wixl, msitools) at the release time (faketime); the
-  # Windows files signed (osslsigncode), SHA256SUMS signed (gnupg, gpgv), the winget and Scoop
-  # manifests checked (python3-yaml).
+  # Windows files signed (osslsigncode; openssl makes the tests' throwaway CA), SHA256SUMS signed
+  # (gnupg, gpgv), the winget and Scoop manifests checked (python3-yaml).
   [release]="mandoc lintian dpkg-dev fakeroot man-db groff-base gzip xz-utils tar zip unzip
-             rpm rpmlint wixl msitools faketime osslsigncode gnupg gpgv python3 python3-yaml"
+             rpm rpmlint wixl msitools faketime osslsigncode openssl gnupg gpgv python3
+             python3-yaml"
   # make repo's tools (signing, indices, RPM metadata), and apt and dnf, which the tests install
   # from the repositories with.
   [repo]="gnupg apt-utils rpm createrepo-c dnf apt"

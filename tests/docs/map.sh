@@ -5,12 +5,12 @@
 # every folder that section names exists. Fails naming each folder a map misses or names in vain.
 # Usage: map.sh SOURCE_DIR
 set -euo pipefail
+# shellcheck source=tests/support/kit.sh
+source "$(dirname "$0")/../support/kit.sh"
 cd "$1"
 
-if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  echo "SKIPPED: $1 is not a git checkout, so there is no committed tree to hold the maps against"
-  exit 77
-fi
+git rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
+  skip "$1 is not a git checkout, so there is no committed tree to hold the maps against"
 
 # Every folder of the tracked files, and those a map must name: down to four levels
 # ("src/cli/completion/scripts/").

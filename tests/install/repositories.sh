@@ -20,21 +20,26 @@ private_mounts_or_skip --net
 scratch=$(mktemp -d /tmp/hov-repo-XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 
-# The throwaway keys: the release's (RSA), another release key (Ed25519, GnuPG's default), one
-# that no administrator trusts, and a foreign public key under the release's own address, as an
-# import from a key server or a mail program leaves it in a maintainer's keyring.
+# The throwaway keys: the release's (RSA), another release key (Ed25519, GnuPG's default, whose
+# primary key only certifies and whose subkey signs, as many maintainers keep theirs), one that no
+# administrator trusts, and a foreign public key under the release's own address, as an import
+# from a key server or a mail program leaves it in a maintainer's keyring.
 export GNUPGHOME=$scratch/gnupg
 mkdir -m 700 "$GNUPGHOME"
-# new_key NAME ALGORITHM: a signing key for NAME@hov.invalid; prints its fingerprint.
+# new_key NAME ALGORITHM [USAGE]: a key for NAME@hov.invalid (signing, unless USAGE says
+# otherwise); prints its fingerprint.
 new_key() {
-  gpg --batch --passphrase '' --quick-gen-key "hov test $1 <$1@hov.invalid>" "$2" sign never \
+  gpg --batch --passphrase '' --quick-gen-key "hov test $1 <$1@hov.invalid>" "$2" "${3:-sign}" \
+    never \
     >"$scratch/gpg-$1.log" 2>&1 ||
     { cat "$scratch/gpg-$1.log" >&2; echo "FAILED: gpg key $1" >&2; exit 1; }
   gpg --batch --with-colons --list-secret-keys "$1@hov.invalid" 2>/dev/null |
     awk -F: '$1 == "fpr" { print $10; exit }'
 }
 RELEASE_KEY=$(new_key release rsa3072)
-ED25519_KEY=$(new_key ed25519 ed25519)
+ED25519_KEY=$(new_key ed25519 ed25519 cert)
+gpg --batch --passphrase '' --quick-add-key "$ED25519_KEY" ed25519 sign never >/dev/null 2>&1 ||
+  { echo "FAILED: the signing subkey of the Ed25519 key"; exit 1; }
 STRANGER_KEY=$(new_key stranger rsa3072)
 FOREIGN_KEY=$(GNUPGHOME=$scratch/foreign && mkdir -m 700 "$GNUPGHOME" && new_key release ed25519)
 gpg --homedir "$scratch/foreign" --batch --export "$FOREIGN_KEY" | gpg --batch --import 2>/dev/null

@@ -11,7 +11,8 @@
 #   `dnf remove` leaves no file.
 # Before that, the release key named by anything but its full fingerprint is refused, and the
 # published keyring holds the release key alone, not the foreign key under the same address; a
-# repository signed with an Ed25519 key is installed from by apt and dnf as the RSA one is.
+# repository signed with an Ed25519 key (by its signing subkey) is installed from by apt and dnf
+# as the RSA one is.
 # GNUPGHOME holds the throwaway keys whose fingerprints RELEASE_KEY (RSA), ED25519_KEY,
 # STRANGER_KEY and FOREIGN_KEY (a public key only, under the release key's address) give.
 # Usage: repositories_in_roots.sh SOURCE_DIR SCRATCH VERSION NEWER
@@ -152,7 +153,7 @@ if run_in_root sh -c 'apt-get update -q && apt-get install -y -q hov && apt-get 
      >"$scratch/apt-ed25519.log" 2>&1 &&
    grep -qF "Setting up hov ($version)" "$scratch/apt-ed25519.log" &&
    [[ -z $(apt_installed) ]]; then
-  ok "apt installs hov from a repository signed with an Ed25519 key"
+  ok "apt installs hov from a repository signed by an Ed25519 signing subkey"
 else
   failed "apt and the Ed25519 key"; sed 's/^/    /' "$scratch/apt-ed25519.log"
 fi
@@ -217,7 +218,7 @@ done
 dnf_root ed25519
 if dnf_in_root install hov >"$scratch/dnf-ed25519.log" 2>&1 &&
    [[ $(rpm_installed) == "$version" ]]; then
-  ok "dnf installs hov from a repository and packages signed with an Ed25519 key"
+  ok "dnf installs hov from a repository and packages signed by an Ed25519 signing subkey"
 else
   failed "dnf and the Ed25519 key"; sed 's/^/    /' "$scratch/dnf-ed25519.log"
 fi
