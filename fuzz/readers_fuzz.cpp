@@ -28,10 +28,10 @@
 #include <string_view>
 
 #include "commands/run_settings.h"
-#include "http/host.h"
-#include "http/http_date.h"
-#include "http/url.h"
-#include "http/retry.h"
+#include "http/url/host.h"
+#include "http/exchange/http_date.h"
+#include "http/url/url.h"
+#include "http/exchange/retry.h"
 #include "text/duration.h"
 #include "text/ip_address.h"
 #include "text/quote.h"

@@ -25,8 +25,8 @@
 #include <string>
 #include <string_view>
 
-#include "http/reply_reader.h"
-#include "http/test_fakes.h"
+#include "http/exchange/reply_reader.h"
+#include "http/connect/test_fakes.h"
 
 namespace {
 

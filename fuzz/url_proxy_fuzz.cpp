@@ -26,8 +26,8 @@
 #include <string_view>
 #include <vector>
 
-#include "http/proxy.h"
-#include "http/url.h"
+#include "http/url/proxy.h"
+#include "http/url/url.h"
 #include "nul_split.h"
 #include "text/quote.h"
 

@@ -8,18 +8,18 @@
 #include <random>
 #include <thread>
 
-#include "http/dial.h"
-#include "http/errors.h"
-#include "http/proxy.h"
-#include "http/redirect.h"
-#include "http/reply_reader.h"
-#include "http/request_head.h"
-#include "http/retry.h"
-#include "http/socket_errors.h"
-#include "http/tcp_transport.h"
-#include "http/tls.h"
-#include "http/trace_exchange.h"
-#include "http/url.h"
+#include "http/connect/dial.h"
+#include "http/exchange/errors.h"
+#include "http/url/proxy.h"
+#include "http/exchange/redirect.h"
+#include "http/exchange/reply_reader.h"
+#include "http/exchange/request_head.h"
+#include "http/exchange/retry.h"
+#include "http/connect/socket_errors.h"
+#include "http/connect/tcp_transport.h"
+#include "http/connect/tls.h"
+#include "http/trace/trace_exchange.h"
+#include "http/url/url.h"
 
 namespace http {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "http/trace.h"
+#include "http/trace/trace.h"
 #include "platform/environment.h"
 
 namespace http {

@@ -10,7 +10,7 @@
 #include "fake_dns.h"
 #include "fake_environment.h"
 #include "gzip_data.h"
-#include "http/request_head.h"
+#include "http/exchange/request_head.h"
 
 namespace http {
 namespace {

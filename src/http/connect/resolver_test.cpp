@@ -1,0 +1,90 @@
+#include "http/connect/resolver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "fake_dns.h"
+
+namespace http {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using testsupport::FakeDns;
+
+std::vector<std::string> texts(const std::vector<boost::asio::ip::address>& addresses) {
+  std::vector<std::string> out;
+  for (const auto& address : addresses) out.push_back(address.to_string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(LookUpName, AnswersAndFailuresOfTheNameServer) {
+  FakeDns dns({{"both.test", {{"192.0.2.11"}, {"2001:db8::11"}}},
+               {"four.test", {{"192.0.2.12", "192.0.2.13"}, {}}},
+               {"six.test", {{}, {"2001:db8::14"}}},
+               {"none.test", {}},
+               {"broken.test", {{}, {}, true}}});
+  ASSERT_FALSE(dns.address().empty());
+  const struct {
+    std::string name;
+    std::vector<std::string> addresses;
+    std::string cause;
+  } cases[] = {
+      {"both.test", {"192.0.2.11", "2001:db8::11"}, ""},
+      {"BOTH.test.", {"192.0.2.11", "2001:db8::11"}, ""},
+      {"four.test", {"192.0.2.12", "192.0.2.13"}, ""},
+      {"six.test", {"2001:db8::14"}, ""},
+      {"none.test", {}, "lookup none.test: no such host"},
+      {"nowhere.test", {}, "lookup nowhere.test: no such host"},
+      {"broken.test", {}, "lookup broken.test: temporary failure in name resolution"},
+  };
+  for (const auto& c : cases) {
+    const NameLookup found =
+        lookUpName(c.name, Clock::now() + std::chrono::seconds(20), {dns.address()});
+    EXPECT_EQ(texts(found.addresses), c.addresses) << c.name;
+    EXPECT_EQ(found.cause, c.cause) << c.name;
+    EXPECT_FALSE(found.timedOut) << c.name;
+  }
+}
+
+// The name server's own timeouts (five seconds, twice or more) are no limit for the run: the
+// lookup ends at the deadline it was given.
+TEST(LookUpName, EndsAtTheDeadlineWhenNoNameServerAnswers) {
+  FakeDns silent({}, true);
+  ASSERT_FALSE(silent.address().empty());
+  const auto started = Clock::now();
+  const NameLookup found =
+      lookUpName("proxy.corp", started + std::chrono::milliseconds(300), {silent.address()});
+  const auto took = Clock::now() - started;
+  EXPECT_TRUE(found.timedOut);
+  EXPECT_EQ(found.cause, "lookup proxy.corp: i/o timeout");
+  EXPECT_TRUE(found.addresses.empty());
+  EXPECT_GE(silent.questions(), 1);
+  EXPECT_LT(took, std::chrono::seconds(4));
+}
+
+// Before the deadline, the resolver's own timeout, from the options of its resolv.conf.
+TEST(LookUpName, GivesUpAfterTheTimeoutOfResolvConf) {
+  FakeDns silent({}, true);
+  ASSERT_FALSE(silent.address().empty());
+  const std::string path = ::testing::TempDir() + "resolver_test_resolv.conf";
+  std::ofstream(path) << "nameserver 192.0.2.53\noptions timeout:1 attempts:1\n";
+  const NameLookup found =
+      lookUpName("proxy.corp", Clock::now() + std::chrono::seconds(20), {silent.address(), path});
+  std::remove(path.c_str());
+  EXPECT_FALSE(found.timedOut);
+  EXPECT_EQ(found.cause, "lookup proxy.corp: no answer from the name servers");
+}
+
+TEST(LookUpName, ADeadlineAlreadyPastEndsTheLookupAtOnce) {
+  FakeDns dns({{"both.test", {{"192.0.2.11"}, {}}}});
+  const NameLookup found = lookUpName("both.test", Clock::now(), {dns.address()});
+  EXPECT_TRUE(found.timedOut);
+  EXPECT_EQ(found.cause, "lookup both.test: i/o timeout");
+}
+
+}  // namespace
+}  // namespace http

@@ -1,0 +1,241 @@
+#include "http/exchange/reply_reader.h"
+
+#include <boost/asio/error.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/basic_parser.hpp>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+
+#include "http/url/ascii.h"
+#include "http/exchange/bounded_append.h"
+#include "http/exchange/gzip.h"
+#include "http/connect/socket_errors.h"
+
+namespace http {
+
+namespace beast = boost::beast;
+namespace bhttp = boost::beast::http;
+
+namespace {
+
+constexpr std::size_t kReadSize = 16 * 1024;
+
+bool isGzip(std::string_view value) {
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  return lowerAscii(value) == "gzip";
+}
+
+// Receives the body bytes as the parser frames them, and decodes gzip on the way.
+struct BodyCollector {
+  std::string bytes;
+  std::unique_ptr<GzipDecoder> gzip;
+  std::size_t limit = kReplyBodyLimit;
+  bool damaged = false;
+  bool tooLarge = false;
+
+  void write(std::string_view piece) {
+    if (damaged) return;
+    if (gzip) {
+      damaged = !gzip->feed(piece, bytes, limit);
+      tooLarge = gzip->tooLarge();
+    } else if (!appendWithin(bytes, piece, limit)) {
+      damaged = tooLarge = true;
+    }
+  }
+};
+
+// A reply parser that keeps only what the client uses: the status code, the Location and
+// Retry-After values and whether the body is gzip-encoded (and, for the trace, the reason phrase
+// and on request the fields). The framing fields (Content-Length, Transfer-Encoding,
+// Connection) are followed by the base parser itself. Keeping no field table also means a field
+// may be as long as the head limit allows.
+class ReplyParser : public bhttp::basic_parser<false> {
+ public:
+  ReplyParser(BodyCollector& collector, bool keepFields)
+      : collector_(collector), keepFields_(keepFields) {}
+
+  int status() const { return status_; }
+  const std::string& location() const { return location_; }
+  const std::string& retryAfter() const { return retryAfter_; }
+  std::string& reason() { return reason_; }
+  std::vector<std::pair<std::string, std::string>>& fields() { return fields_; }
+
+ private:
+  void on_request_impl(bhttp::verb, beast::string_view, beast::string_view, int,
+                       beast::error_code&) override {}
+
+  void on_response_impl(int code, beast::string_view reason, int, beast::error_code&) override {
+    status_ = code;
+    reason_.assign(reason.data(), reason.size());
+  }
+
+  void on_field_impl(bhttp::field name, beast::string_view nameText, beast::string_view value,
+                     beast::error_code&) override {
+    if (keepFields_) fields_.emplace_back(nameText, value);
+    if (name == bhttp::field::retry_after && !sawRetryAfter_) {
+      retryAfter_.assign(value.data(), value.size());
+      sawRetryAfter_ = true;
+    } else if (name == bhttp::field::content_encoding) {
+      gzip_ = isGzip(value);
+    } else if (name == bhttp::field::location && !sawLocation_) {
+      location_.assign(value.data(), value.size());
+      sawLocation_ = true;
+    }
+  }
+
+  void on_header_impl(beast::error_code&) override {}
+
+  void on_body_init_impl(const boost::optional<std::uint64_t>& length,
+                         beast::error_code&) override {
+    if (gzip_) collector_.gzip = std::make_unique<GzipDecoder>();
+    // A plain body announced longer than the limit is refused before it comes.
+    if (!gzip_ && length && *length > collector_.limit)
+      collector_.damaged = collector_.tooLarge = true;
+  }
+
+  std::size_t on_body_impl(beast::string_view body, beast::error_code&) override {
+    collector_.write({body.data(), body.size()});
+    return body.size();
+  }
+
+  void on_chunk_header_impl(std::uint64_t, beast::string_view, beast::error_code&) override {}
+
+  std::size_t on_chunk_body_impl(std::uint64_t, beast::string_view body,
+                                 beast::error_code&) override {
+    collector_.write({body.data(), body.size()});
+    return body.size();
+  }
+
+  void on_finish_impl(beast::error_code&) override {}
+
+  BodyCollector& collector_;
+  bool keepFields_;
+  int status_ = 0;
+  std::string reason_;
+  std::string location_;
+  bool sawLocation_ = false;
+  std::string retryAfter_;
+  bool sawRetryAfter_ = false;
+  std::vector<std::pair<std::string, std::string>> fields_;
+  bool gzip_ = false;
+};
+
+// Reads more bytes into the buffer; false with `ec` set when the connection gives none.
+bool readMore(Transport& transport, beast::flat_buffer& buffer, beast::error_code& ec) {
+  const auto space = buffer.prepare(kReadSize);
+  const std::size_t n = transport.readSome(static_cast<char*>(space.data()), space.size(), ec);
+  buffer.commit(n);
+  return n > 0;
+}
+
+// "16 MiB", or "1000 bytes" for a limit of another size.
+std::string sizeText(std::size_t bytes) {
+  constexpr std::size_t kMiB = 1024 * 1024;
+  if (bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+std::string headReadFailure(const beast::error_code& ec) {
+  if (ec == boost::asio::error::eof) return "unexpected EOF";
+  return readFailure(ec);
+}
+
+// Feeds the body to the parser until the message ends. Returns false when the body ended
+// early: a read error, the connection closed before the framing said, a broken chunk or a
+// damaged gzip stream. `sawEnd` tells whether the peer ended the stream.
+bool readBody(Transport& transport, beast::flat_buffer& buffer, ReplyParser& parser,
+              const BodyCollector& collector, bool& sawEnd) {
+  beast::error_code ec;
+  while (!parser.is_done()) {
+    if (collector.damaged) return false;
+    if (buffer.size() > 0) {
+      buffer.consume(parser.put(buffer.data(), ec));
+      if (!ec) continue;
+      if (ec != bhttp::error::need_more) return false;
+    }
+    if (!readMore(transport, buffer, ec)) {
+      if (ec != boost::asio::error::eof) return false;
+      sawEnd = true;
+      // Framing "until close" ends here; any other framing is cut short.
+      parser.put_eof(ec);
+      return !ec;
+    }
+  }
+  return !collector.damaged;
+}
+
+}  // namespace
+
+ReplyOutcome readReply(Transport& transport, const ReplyReadOptions& options) {
+  ReplyOutcome outcome;
+  beast::flat_buffer buffer;
+  BodyCollector collector;
+  collector.limit = options.bodyLimit;
+  std::size_t budget = options.headLimit;
+  for (;;) {  // one turn per reply, interim replies included
+    ReplyParser parser(collector, options.keepFields);
+    parser.header_limit(static_cast<std::uint32_t>(
+        std::min<std::size_t>(budget, std::numeric_limits<std::uint32_t>::max())));
+    parser.body_limit(boost::none);
+    if (options.headOnly) parser.skip(true);
+
+    // The parser's own limit applies to each piece of the head it takes at once (status line,
+    // fields): the budget for the whole head is kept here.
+    std::size_t headBytes = 0;
+    beast::error_code ec;
+    while (!parser.is_header_done()) {
+      if (buffer.size() > 0) {
+        const std::size_t used = parser.put(buffer.data(), ec);
+        buffer.consume(used);
+        headBytes += used;
+        const bool pendingOverBudget =
+            ec == bhttp::error::need_more && headBytes + buffer.size() > budget;
+        if (ec == bhttp::error::header_limit || pendingOverBudget || headBytes > budget) {
+          outcome.cause = "reply head exceeds 10 MiB";
+          return outcome;
+        }
+        if (!ec) continue;
+        if (ec != bhttp::error::need_more) {
+          outcome.cause = "malformed HTTP response";
+          return outcome;
+        }
+      }
+      if (!readMore(transport, buffer, ec)) {
+        outcome.cause = headReadFailure(ec);
+        return outcome;
+      }
+    }
+
+    const int status = parser.status();
+    if (status >= 100 && status < 200 && status != 101) {
+      budget -= headBytes;  // the interim reply has no body; the next reply follows
+      continue;
+    }
+
+    // The head is in: what the buffer grew to for it is not kept while the body comes.
+    buffer.shrink_to_fit();
+    bool sawEnd = false;
+    const bool complete = readBody(transport, buffer, parser, collector, sawEnd);
+    if (collector.tooLarge) {
+      outcome.cause = "reply body exceeds " + sizeText(options.bodyLimit);
+      return outcome;
+    }
+    outcome.ok = true;
+    outcome.reply.status = status;
+    outcome.reply.body = std::move(collector.bytes);
+    outcome.reply.location = parser.location();
+    outcome.reply.retryAfter = parser.retryAfter();
+    outcome.reply.reason = std::move(parser.reason());
+    outcome.reply.fields = std::move(parser.fields());
+    // Bytes after the reply were never asked for: the connection is out of step.
+    outcome.reply.reusable = complete && !sawEnd && !options.headOnly && status != 101 &&
+                             parser.keep_alive() && buffer.size() == 0;
+    return outcome;
+  }
+}
+
+}  // namespace http

@@ -1,0 +1,59 @@
+// Reading one reply from a connection: interim replies, the limit on reply heads, message
+// framing (Content-Length, chunked, until close) and gzip decoding of the body.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "http/connect/transport.h"
+
+namespace http {
+
+/// The status lines and header fields of all replies of one exchange together, interim
+/// replies included, may take this many bytes (line ends and the empty lines included).
+constexpr std::size_t kReplyHeadLimit = 10 * 1024 * 1024;
+
+/// A reply body, decoded, may take this many bytes: far above any controller's reply, and
+/// small enough that a reply cannot exhaust a small machine's memory.
+constexpr std::size_t kReplyBodyLimit = 16 * 1024 * 1024;
+
+struct ReadReply {
+  int status = 0;
+  std::string body;      ///< decoded when the reply says Content-Encoding: gzip
+  std::string location;  ///< the first Location field's value, or empty
+  std::string retryAfter;  ///< the first Retry-After field's value, or empty
+  std::string reason;      ///< the reason phrase of the status line
+  /// The header fields as received, when the read was asked to keep them.
+  std::vector<std::pair<std::string, std::string>> fields;
+  /// True when the reply was read to its end and the connection can carry another request.
+  bool reusable = false;
+};
+
+struct ReplyOutcome {
+  bool ok = false;
+  ReadReply reply;
+  std::string cause;  ///< when not ok: "unexpected EOF", "malformed HTTP response", ...
+};
+
+struct ReplyReadOptions {
+  /// The budget for all reply heads of this exchange.
+  std::size_t headLimit = kReplyHeadLimit;
+  /// The reply has no body whatever its fields say (the reply to CONNECT).
+  bool headOnly = false;
+  /// Keep the header fields of the reply (for the trace).
+  bool keepFields = false;
+  /// The most bytes the body may take once decoded.
+  std::size_t bodyLimit = kReplyBodyLimit;
+};
+
+/// Reads replies until one that is not an interim reply (1xx other than 101) and returns it.
+/// Fails when the connection ends or breaks before a complete head, when a head is malformed
+/// or the heads exceed the budget. Once the head is in, a read error, an early end or a
+/// damaged gzip stream only ends the body: the bytes until then are the body, and the
+/// connection is not reusable. A body that would take more than the body limit fails the
+/// read: "reply body exceeds 16 MiB".
+ReplyOutcome readReply(Transport& transport, const ReplyReadOptions& options = {});
+
+}  // namespace http
