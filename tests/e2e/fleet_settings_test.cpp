@@ -69,7 +69,7 @@ TEST(Settings, ChangeNothingWhenNothingGoesWrong) {
 // The wiring of HOV_RETRY_MAX_TIME: a busy reply to the policy request (429, with a
 // Retry-After date already past) is asked again, and only it. Which failures are asked again,
 // how long each wait is and what ends when the budget runs out are the client's unit tables
-// (src/http/client_retry_test.cpp, src/http/retry_test.cpp, with a clock of their own).
+// (src/http/client_retry_test.cpp, src/http/exchange/retry_test.cpp, with a clock of their own).
 TEST(Retries, ABusyControllerIsAskedAgainForTheFailedRequestOnly) {
   const std::string a = loopback(62);
   Outcome got = runAgainst(a,

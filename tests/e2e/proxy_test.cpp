@@ -1,9 +1,9 @@
 // Proxy settings from the environment. A proxy is never used for loopback (the unit table of
-// src/http/proxy_test.cpp), so every test that expects one runs in a network namespace where the
-// controller is 192.0.2.10 and the proxy listens on 127.0.0.1 port 3128. Credentials become a
-// Basic Proxy-Authorization (src/http/client_test.cpp) and reach the proxy from the program in
-// the trace test (fleet_settings_test.cpp). Proxies that fail, and credentials that must never
-// be shown, are the hostile suite's table (tests/hostile/secrets_test.cpp).
+// src/http/url/proxy_test.cpp), so every test that expects one runs in a network namespace
+// where the controller is 192.0.2.10 and the proxy listens on 127.0.0.1 port 3128. Credentials
+// become a Basic Proxy-Authorization (src/http/client_test.cpp) and reach the proxy from the
+// program in the trace test (fleet_settings_test.cpp). Proxies that fail, and credentials that
+// must never be shown, are the hostile suite's table (tests/hostile/secrets_test.cpp).
 #include <gtest/gtest.h>
 
 #include "network_namespace.h"
@@ -35,7 +35,7 @@ Seen runWithProxy(const std::map<std::string, std::string>& environment) {
 
 // The wiring of the proxy settings: the first row sends both requests through the proxy, in
 // the form a proxy is sent. Which variables and NO_PROXY entries choose what is the unit table
-// of src/http/proxy_test.cpp; the other rows are choices that table does not make.
+// of src/http/url/proxy_test.cpp; the other rows are choices that table does not make.
 TEST(Proxy, EnvironmentChoosesProxyOrDirect) {
   HOV_ENTER_NETWORK_NAMESPACE();
   struct Case {

@@ -13,7 +13,7 @@ const std::string kForm = "copies=3&freq=0+2+%2A+%2A+%2A&hostname=web1&tool=tar"
 // The wiring of redirects, in one run: the instance request repeated as a POST after a 307,
 // then sent as a GET after a 303; the policy request repeated with its form after a 308 to an
 // absolute URL. Every status, the request each one makes and when following stops are the
-// client's unit tables (src/http/client_test.cpp, src/http/redirect_test.cpp).
+// client's unit tables (src/http/client_test.cpp, src/http/exchange/redirect_test.cpp).
 TEST(Redirects, AreFollowedWithTheMethodTheStatusAsksFor) {
   const std::string a = loopback(30);
   const std::string base = "http://" + a + ":8000";

@@ -1,7 +1,7 @@
 // The wiring of how replies are framed and decoded and how the two exchanges share a
-// connection: one run through every part of it. Each part's cases are the client's unit tables
-// (src/http/reply_reader_test.cpp for framing, interim replies and gzip; src/http/client_test.cpp
-// for connection reuse and when a new connection is opened).
+// connection: one run through every part of it. Each part's cases are the client's unit tables:
+// src/http/exchange/reply_reader_test.cpp for framing, interim replies and gzip,
+// src/http/client_test.cpp for connection reuse and when a new connection is opened.
 #include <gtest/gtest.h>
 
 #include <cstdio>
