@@ -258,7 +258,10 @@ void checkHostForm(std::string_view text) {
   }
   if (!kind && address) fail("an address refused", text);
   // In a URL the same host reads the same way, or the URL is refused for it.
-  if (text.empty() || text.find_first_of(":@/?#[]% \t\r\n\\") != std::string_view::npos) return;
+  // (Texts with what a URL cannot hold there, or refuses whole, are not tried.)
+  if (text.empty() || text.find_first_of(":@/?#[]%\\") != std::string_view::npos) return;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return;
   std::string urlCause;
   const std::optional<http::RequestUrl> url =
       http::splitRequestUrl("http://" + std::string(text) + ":8000/", urlCause);

@@ -66,111 +66,44 @@ TEST(Settings, ChangeNothingWhenNothingGoesWrong) {
   }
 }
 
+// The wiring of HOV_RETRY_MAX_TIME: a busy reply to the policy request (429, with a
+// Retry-After date already past) is asked again, and only it. Which failures are asked again,
+// how long each wait is and what ends when the budget runs out are the client's unit tables
+// (src/http/client_retry_test.cpp, src/http/exchange/retry_test.cpp, with a clock of their own).
 TEST(Retries, ABusyControllerIsAskedAgainForTheFailedRequestOnly) {
   const std::string a = loopback(62);
-  const struct {
-    const char* name;
-    Script script;
-    std::vector<std::string> targets;
-  } cases[] = {
-      {"503 with Retry-After in seconds",
-       {{reply(503, "Service Unavailable", "busy", {"Retry-After: 0"})},
-        {reply(200, "OK", "i|")},
-        {reply(200, "OK", "p")}},
-       {kInstance, kInstance, "/policy/"}},
-      {"429 with Retry-After as a date",
-       {{reply(429, "Too Many Requests", "slow down", {"Retry-After: Thu, 01 Jan 2015 00:00:00 GMT"})},
-        {reply(200, "OK", "i|")},
-        {reply(200, "OK", "p")}},
-       {kInstance, kInstance, "/policy/"}},
-      {"503 to the policy request",
-       {{reply(200, "OK", "i|")}, {reply(503, "Service Unavailable", "busy")}, {reply(200, "OK", "p")}},
-       {kInstance, "/policy/", "/policy/"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Outcome got = runAgainst(a, c.script, registerArgs(a), {{"HOV_RETRY_MAX_TIME", "30"}});
-    EXPECT_EQ(got.run.status, 0) << got.run.err;
-    EXPECT_EQ(got.run.out, "i|p");
-    EXPECT_EQ(got.run.err, "");
-    EXPECT_EQ(targets(got.requests), c.targets);
-  }
+  Outcome got = runAgainst(a,
+                           {{reply(200, "OK", "i|")},
+                            {reply(429, "Too Many Requests", "slow down",
+                                   {"Retry-After: Thu, 01 Jan 2015 00:00:00 GMT"})},
+                            {reply(200, "OK", "p")}},
+                           registerArgs(a), {{"HOV_RETRY_MAX_TIME", "30"}});
+  EXPECT_EQ(got.run.status, 0) << got.run.err;
+  EXPECT_EQ(got.run.out, "i|p");
+  EXPECT_EQ(got.run.err, "");
+  EXPECT_EQ(targets(got.requests), (std::vector<std::string>{kInstance, "/policy/", "/policy/"}));
 }
 
-TEST(Retries, WhatTheControllerMayHaveActedOnIsNotAskedAgain) {
-  const std::string a = loopback(63);
-  const struct {
-    const char* name;
-    Script script;
-  } cases[] = {
-      {"500", {{reply(500, "Internal Server Error", "oops", {"Retry-After: 0"})}}},
-      {"502", {{reply(502, "Bad Gateway", "")}}},
-      {"closed after the request was written", {{"", true}}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Outcome plain = runAgainst(a, c.script, registerArgs(a));
-    Outcome got = runAgainst(a, c.script, registerArgs(a), {{"HOV_RETRY_MAX_TIME", "30"}});
-    EXPECT_EQ(got.run.status, 1);
-    EXPECT_EQ(fatalMessage(got.run.err), fatalMessage(plain.run.err));
-    EXPECT_EQ(targets(got.requests), std::vector<std::string>{kInstance});
-  }
-}
-
-// The budget runs out: the run ends with the last failure, reported exactly as without retries.
-TEST(Retries, WhenTheBudgetRunsOutTheLastFailureIsReportedAsWithoutRetries) {
-  const std::string a = loopback(64);
-  const Script busy(16, Step{reply(503, "Service Unavailable", "busy\n", {"Retry-After: 1"})});
-  const Outcome plainBusy = runAgainst(a, busy, registerArgs(a));
-  // Retry-After 1 plus jitter cannot start within a budget of 1 s.
-  Outcome gotBusy = runAgainst(a, busy, registerArgs(a), {{"HOV_RETRY_MAX_TIME", "1"}});
-  EXPECT_EQ(gotBusy.run.status, 1);
-  EXPECT_EQ(fatalMessage(gotBusy.run.err), "Response failed with status code: 503 and\nbody: busy\n\n");
-  EXPECT_EQ(fatalMessage(gotBusy.run.err), fatalMessage(plainBusy.run.err));
-  EXPECT_EQ(targets(gotBusy.requests), std::vector<std::string>{kInstance});
-
-  // Nothing listening: tried again within 1 s, then the refusal as without retries.
-  const std::string nobody = loopback(65);
-  const ProgramResult plainRefused = runHov(registerArgs(nobody));
-  const ProgramResult refused = runHov(registerArgs(nobody), {{"HOV_RETRY_MAX_TIME", "1"}});
-  EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.out, "");
-  EXPECT_EQ(fatalMessage(refused.err), fatalMessage(plainRefused.err));
-  EXPECT_TRUE(isFatalLineStartingWith(refused.err, "Post \"http://" + nobody + ":8000" + kInstance +
-                                                       "\": dial tcp " + nobody + ":8000: "));
-}
-
-// A controller that accepts and never answers holds the run no longer than HOV_MAX_TIME.
+// A controller that answers the instance request, then accepts the policy request and never
+// answers, holds the run no longer than HOV_MAX_TIME: the limit is the whole run's, and the
+// fatal line names the request that was waiting. A server silent from the start, and a name
+// server that never answers, are the client's unit table (src/http/client_retry_test.cpp).
 TEST(RunLimit, ASilentControllerEndsTheRunAtTheLimit) {
   const std::string a = loopback(66);
-  const struct {
-    const char* name;
-    int answered;  // requests answered before the controller falls silent
-    std::string out;
-    std::string url;
-  } cases[] = {
-      {"silent from the start", 0, "", "http://" + a + ":8000" + kInstance},
-      {"silent after the instance reply", 1, "i|", "http://" + a + ":8000/policy/"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Outcome got = runAgainst(
-        a,
-        [&](Peer& peer) {
-          for (int i = 0; i < c.answered; ++i) {
-            if (!peer.readRequest()) return;
-            peer.send(reply(200, "OK", "i|"));
-          }
-          peer.readRequest();
-          peer.awaitClientClose();
-        },
-        registerArgs(a), {{"HOV_MAX_TIME", "1"}, {"HOV_RETRY_MAX_TIME", "30"}});
-    EXPECT_EQ(got.run.status, 1);
-    EXPECT_EQ(got.run.out, c.out);
-    EXPECT_TRUE(isFatalLogLine(got.run.err,
-                               "Post \"" + c.url + "\": no answer within HOV_MAX_TIME (1s)"))
-        << got.run.err;
-  }
+  Outcome got = runAgainst(
+      a,
+      [&](Peer& peer) {
+        if (!peer.readRequest()) return;
+        peer.send(reply(200, "OK", "i|"));
+        peer.readRequest();
+        peer.awaitClientClose();
+      },
+      registerArgs(a), {{"HOV_MAX_TIME", "1"}, {"HOV_RETRY_MAX_TIME", "30"}});
+  EXPECT_EQ(got.run.status, 1);
+  EXPECT_EQ(got.run.out, "i|");
+  EXPECT_TRUE(isFatalLogLine(got.run.err, "Post \"http://" + a +
+                                              ":8000/policy/\": no answer within HOV_MAX_TIME (1s)"))
+      << got.run.err;
 }
 
 // Every trace line starts with "hov: "; the first names version and system.

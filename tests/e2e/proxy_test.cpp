@@ -1,7 +1,9 @@
-// Proxy settings from the environment. A proxy is never used for loopback, so every test that
-// expects one runs in a network namespace where the controller is 192.0.2.10 and the proxy
-// listens on 127.0.0.1 port 3128. Proxies that fail, and credentials that must never be shown,
-// are the hostile suite's table (tests/hostile/secrets_test.cpp).
+// Proxy settings from the environment. A proxy is never used for loopback (the unit table of
+// src/http/url/proxy_test.cpp), so every test that expects one runs in a network namespace
+// where the controller is 192.0.2.10 and the proxy listens on 127.0.0.1 port 3128. Credentials
+// become a Basic Proxy-Authorization (src/http/client_test.cpp) and reach the proxy from the
+// program in the trace test (fleet_settings_test.cpp). Proxies that fail, and credentials that
+// must never be shown, are the hostile suite's table (tests/hostile/secrets_test.cpp).
 #include <gtest/gtest.h>
 
 #include "network_namespace.h"
@@ -31,6 +33,9 @@ Seen runWithProxy(const std::map<std::string, std::string>& environment) {
   return seen;
 }
 
+// The wiring of the proxy settings: the first row sends both requests through the proxy, in
+// the form a proxy is sent. Which variables and NO_PROXY entries choose what is the unit table
+// of src/http/url/proxy_test.cpp; the other rows are choices that table does not make.
 TEST(Proxy, EnvironmentChoosesProxyOrDirect) {
   HOV_ENTER_NETWORK_NAMESPACE();
   struct Case {
@@ -39,17 +44,9 @@ TEST(Proxy, EnvironmentChoosesProxyOrDirect) {
   } cases[] = {
       {{{"HTTP_PROXY", kProxy}}, true},
       {{{"http_proxy", kProxy}}, true},
-      {{{"HTTP_PROXY", ""}, {"http_proxy", kProxy}}, true},
-      {{{"HTTP_PROXY", "127.0.0.1:3128"}}, true},
       {{{"HTTP_PROXY", kProxy}, {"NO_PROXY", "198.51.100.1,example.com"}}, true},
-      {{{"HTTP_PROXY", kProxy}, {"NO_PROXY", "192.0.2.10"}}, false},
       {{{"HTTP_PROXY", kProxy}, {"no_proxy", "192.0.2.10:8000"}}, false},
-      {{{"HTTP_PROXY", kProxy}, {"NO_PROXY", "192.0.2.10:9000"}}, true},  // another port
-      {{{"HTTP_PROXY", kProxy}, {"NO_PROXY", "192.0.2.0/24"}}, false},
-      {{{"HTTP_PROXY", kProxy}, {"NO_PROXY", "*"}}, false},
       {{{"HTTPS_PROXY", kProxy}, {"https_proxy", kProxy}}, false},
-      {{{"REQUEST_METHOD", "GET"}}, false},
-      {{}, false},
   };
   for (const Case& c : cases) {
     std::string label;
@@ -72,15 +69,6 @@ TEST(Proxy, EnvironmentChoosesProxyOrDirect) {
   }
 }
 
-TEST(Proxy, CredentialsGoToTheProxyAsBasicAuthorization) {
-  HOV_ENTER_NETWORK_NAMESPACE();
-  Seen seen = runWithProxy({{"HTTP_PROXY", "http://user:secret@127.0.0.1:3128"}});
-  EXPECT_EQ(seen.controller.run.status, 0) << seen.controller.run.err;
-  ASSERT_EQ(seen.proxy.size(), 2u);
-  for (const Request& request : seen.proxy)
-    EXPECT_EQ(headerValue(request.bytes, "Proxy-Authorization"), "Basic dXNlcjpzZWNyZXQ=");
-}
-
 // Under CGI (REQUEST_METHOD set) a proxy taken from the environment could have been planted by
 // the client through a "Proxy:" request header, so the setting is refused and nothing is sent.
 TEST(Proxy, RefusedUnderCgi) {
@@ -92,18 +80,6 @@ TEST(Proxy, RefusedUnderCgi) {
   EXPECT_TRUE(isFatalLineStartingWith(run.err, "Post \"" + kInstanceUrl + "\": "));
   EXPECT_TRUE(seen.proxy.empty());
   EXPECT_TRUE(seen.controller.requests.empty());
-}
-
-// Loopback controllers are reached directly whatever the proxy settings; no namespace needed.
-TEST(Proxy, LoopbackIsNeverProxied) {
-  const std::string a = loopback(50);
-  FakeController proxy(loopback(51), 3128, {{reply(200, "OK", "via proxy|")}, {reply(200, "OK", "p")}});
-  ASSERT_EQ(proxy.error(), "");
-  Outcome got = runAgainst(a, {{reply(200, "OK", "direct|")}, {reply(200, "OK", "p")}},
-                           registerArgs(a), {{"HTTP_PROXY", "http://" + loopback(51) + ":3128"}});
-  EXPECT_EQ(got.run.status, 0) << got.run.err;
-  EXPECT_EQ(got.run.out, "direct|p");
-  EXPECT_TRUE(proxy.finish().empty());
 }
 
 }  // namespace

@@ -10,75 +10,48 @@ using namespace testsupport;
 
 const std::string kForm = "copies=3&freq=0+2+%2A+%2A+%2A&hostname=web1&tool=tar";
 
-TEST(Redirects, SeeOtherCodesTurnTheInstanceRequestIntoAGet) {
+// The wiring of redirects, in one run: the instance request repeated as a POST after a 307,
+// then sent as a GET after a 303; the policy request repeated with its form after a 308 to an
+// absolute URL. Every status, the request each one makes and when following stops are the
+// client's unit tables (src/http/client_test.cpp, src/http/exchange/redirect_test.cpp).
+TEST(Redirects, AreFollowedWithTheMethodTheStatusAsksFor) {
   const std::string a = loopback(30);
-  for (int code : {301, 302, 303}) {
-    SCOPED_TRACE(code);
-    Outcome got = runAgainst(a,
-                             {{reply(code, "Moved", "ignored", {"Location: /moved?x=1"})},
-                              {reply(200, "OK", "moved\n")},
-                              {reply(200, "OK", "policy\n")}},
-                             registerArgs(a));
-    EXPECT_EQ(got.run.status, 0) << got.run.err;
-    EXPECT_EQ(got.run.out, "moved\npolicy\n");
-    ASSERT_EQ(got.requests.size(), 3u);
-    const std::string& follow = got.requests[1].bytes;
-    EXPECT_EQ(follow.substr(0, follow.find("\r\n")), "GET /moved?x=1 HTTP/1.1");
-    EXPECT_EQ(headerValue(follow, "Host"), a + ":8000");
-    EXPECT_EQ(headerValue(follow, "Content-Length"), "");
-    EXPECT_EQ(headerValue(follow, "Content-Type"), "application/x-www-form-urlencoded");
-    EXPECT_EQ(headerValue(follow, "Referer"), "http://" + a + ":8000/instance/?hostname=web1");
-    EXPECT_EQ(headerValue(follow, "Accept-Encoding"), "gzip");
-    EXPECT_EQ(got.requests[1].body, "");
-    EXPECT_EQ(got.requests[2].target, "/policy/");
-  }
-}
+  const std::string base = "http://" + a + ":8000";
+  Outcome got =
+      runAgainst(a,
+                 {{reply(307, "Temporary Redirect", "", {"Location: /instance/v2?hostname=web1"})},
+                  {reply(303, "See Other", "ignored", {"Location: /moved?x=1"})},
+                  {reply(200, "OK", "moved\n")},
+                  {reply(308, "Permanent Redirect", "", {"Location: " + base + "/policy/v2"})},
+                  {reply(200, "OK", "policy\n")}},
+                 registerArgs(a));
+  EXPECT_EQ(got.run.status, 0) << got.run.err;
+  EXPECT_EQ(got.run.out, "moved\npolicy\n");
+  ASSERT_EQ(got.requests.size(), 5u);
 
-TEST(Redirects, TemporaryAndPermanentRedirectsRepeatThePost) {
-  const std::string a = loopback(31);
-  for (int code : {307, 308}) {
-    SCOPED_TRACE(code);
-    Outcome got = runAgainst(a,
-                             {{reply(code, "Redirect", "", {"Location: /instance/v2?hostname=web1"})},
-                              {reply(200, "OK", "i")},
-                              {reply(code, "Redirect", "", {"Location: http://" + a + ":8000/policy/v2"})},
-                              {reply(200, "OK", "p")}},
-                             registerArgs(a));
-    EXPECT_EQ(got.run.status, 0) << got.run.err;
-    EXPECT_EQ(got.run.out, "ip");
-    ASSERT_EQ(got.requests.size(), 4u);
-    const Request& instance = got.requests[1];
-    EXPECT_EQ(instance.method, "POST");
-    EXPECT_EQ(instance.target, "/instance/v2?hostname=web1");
-    EXPECT_EQ(headerValue(instance.bytes, "Content-Length"), "0");
-    EXPECT_EQ(headerValue(instance.bytes, "Referer"), "http://" + a + ":8000/instance/?hostname=web1");
-    const Request& policy = got.requests[3];
-    EXPECT_EQ(policy.method, "POST");
-    EXPECT_EQ(policy.target, "/policy/v2");
-    EXPECT_EQ(policy.body, kForm);
-    EXPECT_EQ(headerValue(policy.bytes, "Content-Length"), std::to_string(kForm.size()));
-    EXPECT_EQ(headerValue(policy.bytes, "Content-Type"), "application/x-www-form-urlencoded");
-    EXPECT_EQ(headerValue(policy.bytes, "Referer"), "http://" + a + ":8000/policy/");
-  }
-}
+  const Request& repeated = got.requests[1];
+  EXPECT_EQ(repeated.method, "POST");
+  EXPECT_EQ(repeated.target, "/instance/v2?hostname=web1");
+  EXPECT_EQ(headerValue(repeated.bytes, "Content-Length"), "0");
+  EXPECT_EQ(headerValue(repeated.bytes, "Referer"), base + "/instance/?hostname=web1");
 
-// Ten requests at most: nine redirects are followed, a tenth redirect ends the exchange.
-TEST(Redirects, StopAfterTenRequests) {
-  const std::string a = loopback(32);
-  const Step loop{reply(302, "Found", "", {"Location: /instance/loop"})};
+  const std::string& follow = got.requests[2].bytes;
+  EXPECT_EQ(follow.substr(0, follow.find("\r\n")), "GET /moved?x=1 HTTP/1.1");
+  EXPECT_EQ(headerValue(follow, "Host"), a + ":8000");
+  EXPECT_EQ(headerValue(follow, "Content-Length"), "");
+  EXPECT_EQ(headerValue(follow, "Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(headerValue(follow, "Referer"), base + "/instance/v2?hostname=web1");
+  EXPECT_EQ(headerValue(follow, "Accept-Encoding"), "gzip");
+  EXPECT_EQ(got.requests[2].body, "");
 
-  std::vector<Step> nine(9, loop);
-  nine.push_back({reply(200, "OK", "i")});
-  nine.push_back({reply(200, "OK", "p")});
-  Outcome ok = runAgainst(a, nine, registerArgs(a));
-  EXPECT_EQ(ok.run.status, 0) << ok.run.err;
-  EXPECT_EQ(ok.run.out, "ip");
-
-  Outcome stopped = runAgainst(a, std::vector<Step>(12, loop), registerArgs(a));
-  EXPECT_EQ(stopped.run.status, 1);
-  EXPECT_EQ(stopped.run.out, "");
-  EXPECT_EQ(stopped.requests.size(), 10u);
-  EXPECT_TRUE(isFatalLogLine(stopped.run.err, "Post \"/instance/loop\": stopped after 10 redirects"));
+  EXPECT_EQ(got.requests[3].target, "/policy/");
+  const Request& policy = got.requests[4];
+  EXPECT_EQ(policy.method, "POST");
+  EXPECT_EQ(policy.target, "/policy/v2");
+  EXPECT_EQ(policy.body, kForm);
+  EXPECT_EQ(headerValue(policy.bytes, "Content-Length"), std::to_string(kForm.size()));
+  EXPECT_EQ(headerValue(policy.bytes, "Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(headerValue(policy.bytes, "Referer"), base + "/policy/");
 }
 
 TEST(Redirects, UnparsableLocationFailsTheExchange) {

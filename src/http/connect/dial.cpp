@@ -27,7 +27,7 @@ std::vector<tcp::endpoint> lookUp(std::string_view host, HostKind kind, std::uin
   // "<nil>", the address text of a missing address, and other texts that cannot name a host are
   // not sent to a name server.
   if (kind != HostKind::Name) {
-    cause = "dial tcp: " + lookupFailure(host, asio::error::host_not_found);
+    cause = "dial tcp: lookup " + std::string(host) + ": no such host";
     return {};
   }
   NameLookup found = lookUpName(host, deadline, resolver);
