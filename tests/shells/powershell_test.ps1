@@ -135,8 +135,12 @@ Set-TabFunction Complete
 $env:STAND_IN_ANSWER = "completion`nhelp`ninstance`n:4"
 Set-Content -Path $env:STAND_IN_LOG -Value $null
 . Import-Script '--no-descriptions'
-Test-Line 'a script without descriptions' 'hov ' @('completion |completion| ', 'help |help| ', 'instance |instance| ')
-Test-Equal 'the script without descriptions asks for none' @('HOV_ACTIVE_HELP=0 [__completeNoDesc][]') (Get-Content $env:STAND_IN_LOG)
+Test-Line 'a script without descriptions' 'hov ' @(
+    'completion |completion| ', 'help |help| ', 'instance |instance| '
+)
+Test-Equal 'the script without descriptions asks for none' @(
+    'HOV_ACTIVE_HELP=0 [__completeNoDesc][]'
+) (Get-Content $env:STAND_IN_LOG)
 . Import-Script
 
 $env:STAND_IN_ANSWER = "foo`tthe foo`n:2"
