@@ -16,6 +16,28 @@ endfunction()
 if(HOV_TESTS AND NOT WIN32)
   find_package(GTest REQUIRED)
   include(GoogleTest)
+
+  # The test framework's headers, compiled once for every test program (they are the larger part
+  # of what each test file parses). The precompiled header belongs to a target of its own, whose
+  # compile flags are the test code's and whose definitions are none of a library's, so that it
+  # fits every test program.
+  add_library(hov_test_pch OBJECT EXCLUDE_FROM_ALL
+              ${PROJECT_SOURCE_DIR}/tests/support/precompiled_headers.cpp)
+  target_link_libraries(hov_test_pch PRIVATE GTest::gtest GTest::gmock)
+  target_precompile_headers(hov_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <map>
+                            <optional> <string> <string_view> <vector>)
+endif()
+
+# hov_test_code(TARGET): test code is compiled for a short build rather than a fast run: little
+# optimisation and line tables only, in the builds that otherwise optimise (-Og keeps
+# _FORTIFY_SOURCE at work). The program's own libraries that the tests link keep the build type's
+# flags: the tests prove the code that ships.
+function(hov_test_code target)
+  target_compile_options(${target} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:-Og;-g1>")
+  hov_warnings(${target})
+endfunction()
+if(TARGET hov_test_pch)
+  hov_test_code(hov_test_pch)
 endif()
 
 # hov_label_discovered_tests(LIST LABELS): gives every test that GoogleTest discovery put into the
@@ -49,7 +71,8 @@ function(hov_unit_test name)
   if(unit IN_LIST T_LABELS)
     add_dependencies(unit_tests ${name})
   endif()
-  hov_warnings(${name})
+  hov_test_code(${name})
+  target_precompile_headers(${name} REUSE_FROM hov_test_pch)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   # The test kit's headers (the names of parameterised cases, test_names.h, among them).
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)

@@ -36,7 +36,11 @@ std::string FlagValue::valueText() const {
 }
 
 FlagValues::FlagValues(const CommandNode& command, HelpFlag help) {
-  for (FlagSpec& spec : knownFlags(command, help)) flags_.push_back(FlagValue{std::move(spec)});
+  for (FlagSpec& spec : knownFlags(command, help)) {
+    FlagValue flag;
+    flag.spec = std::move(spec);
+    flags_.push_back(std::move(flag));
+  }
 }
 
 const FlagValue* FlagValues::find(std::string_view longName) const {

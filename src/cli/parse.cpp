@@ -149,7 +149,11 @@ Error assignFlag(FlagValue& flag, std::string_view value) {
 }
 
 ParseResult parseFlags(const CommandNode& command, const std::vector<std::string>& words) {
-  Scanner scanner{words, 0, {FlagValues(command, HelpFlag::With), {}, {}}};
+  return parseFlags(FlagValues(command, HelpFlag::With), words);
+}
+
+ParseResult parseFlags(FlagValues flags, const std::vector<std::string>& words) {
+  Scanner scanner{words, 0, {std::move(flags), {}, {}}};
   scanner.scan();
   return std::move(scanner.result);
 }

@@ -18,6 +18,8 @@ struct ParseResult {
 
 /// One scan from the left over the words, with the command's own flags and its help flag.
 ParseResult parseFlags(const CommandNode& command, const std::vector<std::string>& words);
+/// The same scan, starting from the values `flags` already hold (a count adds to its count).
+ParseResult parseFlags(FlagValues flags, const std::vector<std::string>& words);
 
 /// Converts the value text by the flag's kind and assigns it (a count may add one instead);
 /// sets the changed mark. The error is "invalid argument %q for %q flag: %v".

@@ -192,7 +192,14 @@ INSTANTIATE_TEST_SUITE_P(FlagErrors, Request, testing::Values(
          failed("Error while parsing flags from args [-C 10.0.0.300]: invalid argument \"10.0.0.300\" "
                 "for \"-C, --controller\" flag: failed to parse IP: \"10.0.0.300\"")},
     Case{"ErrorInRootWords", {"__complete", "--bogus=1", ""}, ":0\n",
-         failed("Error while parsing flags from args [--bogus=1]: unknown flag: --bogus")}),
+         failed("Error while parsing flags from args [--bogus=1]: unknown flag: --bogus")},
+    // The words are parsed twice, the second time on from the values of the first: the counter
+    // set to its largest value by the first parse cannot take one more.
+    Case{"SecondParseGoesOnFromTheFirst", registerWith({"-c", "--copies=9223372036854775807", ""}),
+         ":0\n",
+         failed("Error while parsing flags from args [-c --copies=9223372036854775807]: invalid "
+                "argument \"+1\" for \"-c, --copies\" flag: parseInt: parsing \"+1\": value out "
+                "of range")}),
     testsupport::CaseNameField());
 
 // After "--" every word is an argument: no flag names (directive 0 instead of 4), no flag value,

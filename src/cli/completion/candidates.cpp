@@ -156,9 +156,10 @@ class CompletionRequest {
     remaining_.pop_back();
   }
 
-  // Parses the remaining words as the target's flags. Parsing them once more with "--" appended
+  // Parses the remaining words as the target's flags. Parsing them first with "--" appended
   // tells whether a "--" among them has already ended the flags: the appended one then counts
-  // as one more positional argument instead of ending the flags itself.
+  // as one more positional argument instead of ending the flags itself. The second parse goes on
+  // from the values the first one set, as two parses of one command's flags do.
   Error parseRemaining() {
     if (target_->flagParsingDisabled) {
       positional_ = remaining_;
@@ -166,9 +167,10 @@ class CompletionRequest {
     }
     std::vector<std::string> withEnd = remaining_;
     withEnd.push_back("--");
-    const std::size_t countWithEnd = parseFlags(*target_, withEnd).positional.size();
+    ParseResult first = parseFlags(*target_, withEnd);
+    const std::size_t countWithEnd = first.positional.size();
 
-    ParseResult parsed = parseFlags(*target_, remaining_);
+    ParseResult parsed = parseFlags(std::move(first.flags), remaining_);
     if (parsed.error) {
       return "Error while parsing flags from args " + bracketList(remaining_) + ": " +
              *parsed.error;
