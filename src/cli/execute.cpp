@@ -28,7 +28,7 @@ Error validateArgs(const CommandNode& command, const std::vector<std::string>& p
 Error checkRequiredFlags(const FlagValues& flags) {
   std::vector<std::string> missing;
   for (const FlagValue& flag : flags.all())
-    if (flag.spec.required && !flag.changed) missing.push_back(flag.spec.name);
+    if (flag.definition.required && !flag.changed) missing.push_back(flag.definition.name);
   if (missing.empty()) return std::nullopt;
   std::sort(missing.begin(), missing.end());
   std::string names;
@@ -55,7 +55,7 @@ Execution executeCommand(const CommandNode& command, std::string calledAs,
 
   // A help request wins over everything but a parse error.
   const FlagValue* help = invocation.flags.find("help");
-  if (help && help->spec.kind == FlagKind::Bool && help->boolean) {
+  if (help && help->definition.kind == FlagKind::Bool && help->boolean) {
     return {Outcome::HelpRequested, {}};
   }
   if (!command.runnable()) return {Outcome::HelpRequested, {}};

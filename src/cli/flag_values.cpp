@@ -13,9 +13,9 @@ const FlagValue* flagForGetter(const FlagValues& flags, std::string_view longNam
   const FlagValue* flag = flags.find(longName);
   if (!flag) {
     read.error = "flag accessed but not defined: " + std::string(longName);
-  } else if (flag->spec.kind != kind) {
+  } else if (flag->definition.kind != kind) {
     read.error = "trying to get " + std::string(kindWord(kind)) + " value of flag of type " +
-                 std::string(kindWord(flag->spec.kind));
+                 std::string(kindWord(flag->definition.kind));
   } else {
     return flag;
   }
@@ -26,7 +26,7 @@ const FlagValue* flagForGetter(const FlagValues& flags, std::string_view longNam
 }  // namespace
 
 std::string FlagValue::valueText() const {
-  switch (spec.kind) {
+  switch (definition.kind) {
     case FlagKind::String: return text;
     case FlagKind::Ip: return formatIp(ip);
     case FlagKind::Count: return std::to_string(count);
@@ -36,16 +36,16 @@ std::string FlagValue::valueText() const {
 }
 
 FlagValues::FlagValues(const CommandNode& command, HelpFlag help) {
-  for (FlagSpec& spec : knownFlags(command, help)) {
+  for (FlagSpec& definition : knownFlags(command, help)) {
     FlagValue flag;
-    flag.spec = std::move(spec);
+    flag.definition = std::move(definition);
     flags_.push_back(std::move(flag));
   }
 }
 
 const FlagValue* FlagValues::find(std::string_view longName) const {
   for (const FlagValue& flag : flags_)
-    if (flag.spec.name == longName) return &flag;
+    if (flag.definition.name == longName) return &flag;
   return nullptr;
 }
 
@@ -56,7 +56,7 @@ FlagValue* FlagValues::find(std::string_view longName) {
 FlagValue* FlagValues::findShorthand(char shorthand) {
   if (shorthand == 0) return nullptr;
   for (FlagValue& flag : flags_)
-    if (flag.spec.shorthand == shorthand) return &flag;
+    if (flag.definition.shorthand == shorthand) return &flag;
   return nullptr;
 }
 

@@ -17,7 +17,7 @@ using text::IpAddress;
 
 /// One flag in a run: its definition and the value the command line gave it.
 struct FlagValue {
-  FlagSpec spec;
+  FlagSpec definition;
   bool changed = false;  // set by the first assignment that succeeded, and kept
 
   // The value; only the member of the flag's kind is meaningful. It starts as the kind's zero.

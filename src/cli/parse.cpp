@@ -19,7 +19,7 @@ std::string displayName(const FlagSpec& flag) {
 
 // Reads one value text by the flag's kind into the flag; returns the kind's reason on refusal.
 Error convertValue(FlagValue& flag, std::string_view value) {
-  switch (flag.spec.kind) {
+  switch (flag.definition.kind) {
     case FlagKind::String:
       flag.text = std::string(value);
       return std::nullopt;
@@ -72,8 +72,8 @@ struct Scanner {
     std::string value;
     if (equals != std::string_view::npos) {
       value = std::string(body.substr(equals + 1));
-    } else if (flag->spec.noOptDefault) {
-      value = *flag->spec.noOptDefault;
+    } else if (flag->definition.noOptDefault) {
+      value = *flag->definition.noOptDefault;
     } else if (hasNext()) {
       value = words[next++];
     } else {
@@ -97,8 +97,8 @@ struct Scanner {
       if (unread.size() > 2 && unread[1] == '=') {
         value = std::string(unread.substr(2));
         unread = {};
-      } else if (flag->spec.noOptDefault) {
-        value = *flag->spec.noOptDefault;
+      } else if (flag->definition.noOptDefault) {
+        value = *flag->definition.noOptDefault;
         unread.remove_prefix(1);
       } else if (unread.size() > 1) {
         value = std::string(unread.substr(1));
@@ -142,7 +142,7 @@ struct Scanner {
 Error assignFlag(FlagValue& flag, std::string_view value) {
   if (Error reason = convertValue(flag, value)) {
     return "invalid argument " + text::quote(value) + " for " +
-           text::quote(displayName(flag.spec)) + " flag: " + *reason;
+           text::quote(displayName(flag.definition)) + " flag: " + *reason;
   }
   flag.changed = true;
   return std::nullopt;

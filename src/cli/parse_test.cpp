@@ -37,7 +37,7 @@ TEST_P(ParseTable, FillsValuesMarksAndPositionals) {
   EXPECT_EQ(result.positional, c.positional);
   std::vector<std::string> changed;
   for (const FlagValue& flag : result.flags.all())
-    if (flag.changed) changed.push_back(flag.spec.name);
+    if (flag.changed) changed.push_back(flag.definition.name);
   EXPECT_EQ(changed, c.changed);
 }
 

@@ -33,8 +33,8 @@ std::size_t appendFlagCandidates(const FlagValues& given, std::string_view prefi
   std::vector<const FlagSpec*> flags;
   for (const FlagValue& flag : given.all()) {
     if (flag.changed) continue;
-    if (choice == FlagChoice::RequiredOnly && !flag.spec.required) continue;
-    flags.push_back(&flag.spec);
+    if (choice == FlagChoice::RequiredOnly && !flag.definition.required) continue;
+    flags.push_back(&flag.definition);
   }
   std::sort(flags.begin(), flags.end(),
             [](const FlagSpec* a, const FlagSpec* b) { return a->name < b->name; });
@@ -151,7 +151,7 @@ class CompletionRequest {
       return;
     }
     // A bool or a counter given alone takes no value: the word is an ordinary flag.
-    if (flag->spec.noOptDefault) return;
+    if (flag->definition.noOptDefault) return;
     completingValue_ = true;
     remaining_.pop_back();
   }
