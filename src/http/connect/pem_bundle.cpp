@@ -1,0 +1,90 @@
+#include "http/connect/pem_bundle.h"
+
+#include <string>
+
+#include "http/connect/certificate_subject.h"
+
+namespace http {
+
+namespace {
+
+constexpr std::string_view kBegin = "-----BEGIN ";
+constexpr std::string_view kEnd = "-----END ";
+constexpr std::string_view kDashes = "-----";
+// Enough of a certificate for the subject of nearly every one; a longer start is decoded whole.
+constexpr std::size_t kUsualSubjectEnd = 768;
+
+// The line at `at` (without its line feed, carriage return or trailing spaces), and where the
+// next one starts.
+std::string_view lineAt(std::string_view text, std::size_t at, std::size_t& next) {
+  const std::size_t feed = text.find('\n', at);
+  next = feed == std::string_view::npos ? text.size() : feed + 1;
+  std::string_view line = text.substr(at, next - at);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ' ||
+                           line.back() == '\t'))
+    line.remove_suffix(1);
+  return line;
+}
+
+bool isCertificateName(std::string_view name) {
+  return name == "CERTIFICATE" || name == "X509 CERTIFICATE" || name == "TRUSTED CERTIFICATE";
+}
+
+std::optional<std::uint64_t> keyOfBody(std::string_view body) {
+  std::string der;
+  if (!decodeBase64Prefix(body, kUsualSubjectEnd, der)) return std::nullopt;
+  SubjectSearch search = locateSubject(der);
+  if (search.outcome == SubjectSearch::NeedMore && der.size() == kUsualSubjectEnd) {
+    der.clear();
+    if (!decodeBase64Prefix(body, body.size(), der)) return std::nullopt;
+    search = locateSubject(der);
+  }
+  if (search.outcome != SubjectSearch::Found) return std::nullopt;
+  return subjectKey(std::string_view(der).substr(search.begin, search.size));
+}
+
+}  // namespace
+
+std::vector<PemCertificate> readPemCertificates(std::string_view text) {
+  std::vector<PemCertificate> certificates;
+  std::size_t lineNumber = 0;
+  for (std::size_t at = 0, next = 0; at < text.size(); at = next) {
+    const std::string_view line = lineAt(text, at, next);
+    ++lineNumber;
+    if (!line.starts_with(kBegin) || !line.ends_with(kDashes) ||
+        line.size() < kBegin.size() + kDashes.size())
+      continue;
+    const std::string_view name =
+        line.substr(kBegin.size(), line.size() - kBegin.size() - kDashes.size());
+    const std::string endLine = std::string(kEnd) + std::string(name) + std::string(kDashes);
+    // The block ends at its END line; without one it takes the rest of the text.
+    const std::size_t bodyStart = next;
+    std::size_t bodyEnd = text.size(), blockEnd = text.size();
+    bool ended = false;
+    const std::size_t startLine = lineNumber;
+    for (std::size_t inner = next; inner < text.size();) {
+      std::size_t after = 0;
+      const std::string_view candidate = lineAt(text, inner, after);
+      ++lineNumber;
+      if (candidate == endLine) {
+        bodyEnd = inner;
+        blockEnd = after;
+        ended = true;
+        break;
+      }
+      inner = after;
+    }
+    next = blockEnd;
+    if (!isCertificateName(name)) continue;
+    PemCertificate certificate;
+    certificate.pem = text.substr(at, blockEnd - at);
+    certificate.withTrustSettings = name == "TRUSTED CERTIFICATE";
+    certificate.line = startLine;
+    if (ended)
+      certificate.subjectKey = keyOfBody(text.substr(bodyStart, bodyEnd - bodyStart));
+    certificates.push_back(certificate);
+  }
+  return certificates;
+}
+
+}  // namespace http
