@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/environment.h"
@@ -16,6 +17,11 @@ struct TrustLocations {
   std::string bundle;                ///< a file of PEM certificates; empty: none
   std::vector<std::string> folders;  ///< folders of certificates under their hash names
 };
+
+/// The well-known bundles of the distribution families, in the order they are tried.
+std::vector<std::string_view> systemBundles();
+/// The well-known folders of hashed certificates, in the order they are read.
+std::vector<std::string_view> systemFolders();
 
 /// Tells whether a path names an existing file (or folder) of that kind.
 using PathTest = std::function<bool(const std::string& path)>;
