@@ -12,6 +12,9 @@
 #                  redirect to itself serving TLS (a certificate from a private CA, trusted
 #                  through SSL_CERT_FILE), in front of the development controller; curl follows
 #                  the same redirects with the same CA
+#   system roots:  the same https registration verified against the system's trusted roots, the
+#                  CA added to a copy of the system's store, against curl with its defaults
+#                  (bench/system_roots.sh)
 #   memory:        peak resident set size of each of those runs, and of runs against a controller
 #                  whose replies would fill memory: a gzip body inflating to 256 MiB, and a plain
 #                  body of 64 MiB (bench/hostile_controller.py)
@@ -231,6 +234,9 @@ for kind in bomb large; do
   mib=$(awk -v k="${hostile_peak[$kind]}" 'BEGIN { printf "%.2f", k / 1024 }')
   line memory "hov against a $kind reply, peak RSS (MiB)" "$mib" '< 32' "$(verdict "$mib" 31.999)"
 done
+
+echo
+bash "$here/system_roots.sh" "$hov" "$work/authority.pem" "$secure" "$form" "$work" "$rounds"
 
 echo
 python3 "$here/fleet.py" "$hov" "$controller" "$(realpath "$build")/bench"

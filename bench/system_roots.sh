@@ -35,12 +35,14 @@ cp "$authority" "$copy/hov-bench-authority.pem"
 ln -s hov-bench-authority.pem "$copy/$(cat "${authority%.pem}.hash")"
 mount --bind "$copy" "$store"
 
-unset SSL_CERT_FILE SSL_CERT_DIR
+unset SSL_CERT_FILE SSL_CERT_DIR BENCH_SYSTEM_ROOTS_INSIDE
 hov_run="$hov instance register -H web1 -C $address -t tar -c -c -c -f '0 2 * * *'"
 curl_run="curl -sS -L --data '' http://$address:8000/instance/?hostname=web1 --next -sS -L --data '$form' http://$address:8000/policy/"
 for command in "$hov_run" "$curl_run"; do
   [[ "$(eval "$command" 2>&1)" == "registered instance web1"* ]] ||
-    { echo "bench: this did not register against the system roots: $command" >&2; eval "$command" >&2; exit 1; }
+    { echo "bench: this did not register against the system roots: $command" >&2
+      eval "$command" >&2
+      exit 1; }
 done
 
 for ((round = 1; round <= rounds; round++)); do
@@ -72,6 +74,8 @@ awk -F, -v peak="$peak" -v instructions="$instructions" '
     return n % 2 ? values[(n + 1) / 2] : (values[n / 2] + values[n / 2 + 1]) / 2
   }
   END {
+    printf "%-20s %12s %14s %12s %14s\n", "command", "median (ms)", "peak RSS (KiB)", "page faults",
+      "instructions"
     for (i = 1; i <= round; i++) { h[i] = hov[i]; c[i] = curl[i]; r[i] = hov[i] / curl[i] }
     printf "%-20s %12.3f %14s %12s %14s\n", "hov_system_roots", middle(h, round), peak, "-",
       instructions

@@ -155,6 +155,7 @@ int offered(X509_STORE* store, const X509_NAME* subject) {
 struct Probe {
   const Made* target;
   std::vector<const Made*> chain;
+  bool verified = true;
 };
 
 struct Case {
@@ -173,13 +174,15 @@ void holdAgainstTheLibrary(const Case& c) {
   const bool loadedAny = X509_STORE_load_file(loaded.get(), path.c_str()) == 1;
   std::remove(path.c_str());
   std::vector<std::string> notes;
-  const std::size_t blocks = lookUpBundles(lookedUp.get(), {{c.bundle, "bundle.pem"}},
-                                           [&](std::string_view line) { notes.emplace_back(line); });
+  const TrustNote note = [&](std::string_view line) { notes.emplace_back(line); };
+  const std::size_t blocks = lookUpBundles(lookedUp.get(), {{c.bundle, "bundle.pem"}}, note);
   EXPECT_EQ(blocks > 0, loadedAny) << "roots found";
   EXPECT_TRUE(heldCertificates(lookedUp.get()).empty()) << "nothing decoded before it is asked";
-  for (const Probe& probe : c.probes)
-    EXPECT_EQ(verify(lookedUp.get(), probe.target->x509.get(), probe.chain),
-              verify(loaded.get(), probe.target->x509.get(), probe.chain));
+  for (const Probe& probe : c.probes) {
+    const std::string outcome = verify(lookedUp.get(), probe.target->x509.get(), probe.chain);
+    EXPECT_EQ(outcome, verify(loaded.get(), probe.target->x509.get(), probe.chain));
+    EXPECT_EQ(outcome.starts_with("verified"), probe.verified) << outcome;
+  }
   // Every subject the library loaded, and the others asked, find as many certificates.
   const std::vector<std::string> reference = heldCertificates(loaded.get());
   std::vector<const X509_NAME*> subjects = c.subjects;
@@ -215,8 +218,11 @@ TEST(LookUpBundles, FindsWhatTheLibraryLoadsFromTheSameBundle) {
   // A root of a subject that the bundle holds again, damaged after its subject, and a block
   // that never ends.
   const std::string brokenOther = damaged(otherRoot.pem());
-  const std::string withDamage = brokenOther + twins + rootPem + "-----BEGIN CERTIFICATE-----\nMIIB\n";
-  const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+  const std::string withDamage =
+      brokenOther + twins + rootPem + "-----BEGIN CERTIFICATE-----\nMIIB\n";
+  const auto lines = [](const std::string& text) {
+    return std::count(text.begin(), text.end(), '\n');
+  };
   const std::string skipped = "trusted roots: skipped a damaged certificate at line ";
   const Case cases[] = {
       {"two certificates of one subject", withTwins, withTwins,
@@ -224,17 +230,19 @@ TEST(LookUpBundles, FindsWhatTheLibraryLoadsFromTheSameBundle) {
       {"subjects that differ in case and spaces", withSpaced, withSpaced, {{&leafOfSpaced, {}}},
        {spacedVariant.get(), rootInCapitals.get()}, {}},
       {"a leaf through an intermediate", rootPem, rootPem,
-       {{&leafOfIntermediate, {&intermediate}}, {&leafOfIntermediate, {}}}, {}, {}},
+       {{&leafOfIntermediate, {&intermediate}}, {&leafOfIntermediate, {}, false}}, {}, {}},
       {"the intermediate in the bundle", withIntermediate, withIntermediate,
        {{&leafOfIntermediate, {}}}, {}, {}},
-      {"an unknown issuer", withTwins, withTwins, {{&leafOfStranger, {}}, {&stranger, {}}},
+      {"an unknown issuer", withTwins, withTwins,
+       {{&leafOfStranger, {}, false}, {&stranger, {}, false}},
        {X509_get_subject_name(stranger.x509.get())}, {}},
       {"damaged entries: the others stay trusted", withDamage, twins + rootPem,
        {{&leafOfIntermediate, {&intermediate}}, {&leafOfA, {}}}, {},
        {skipped + "1 of bundle.pem",
         skipped + std::to_string(lines(brokenOther + twins + rootPem) + 1) + " of bundle.pem"}},
-      {"an empty bundle", "", "", {{&leafOfA, {}}}, {X509_get_subject_name(twinA.x509.get())}, {}},
-      {"a bundle of comments", "# none\n", "# none\n", {{&leafOfA, {}}}, {}, {}},
+      {"an empty bundle", "", "", {{&leafOfA, {}, false}},
+       {X509_get_subject_name(twinA.x509.get())}, {}},
+      {"a bundle of comments", "# none\n", "# none\n", {{&leafOfA, {}, false}}, {}, {}},
   };
   for (const Case& c : cases) holdAgainstTheLibrary(c);
 }

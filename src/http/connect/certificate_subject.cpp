@@ -200,7 +200,8 @@ std::optional<std::uint64_t> subjectKey(std::string_view name) {
     if (!setHash(name, at, name.size(), sum, empty)) return std::nullopt;
     // An empty set adds no attribute, and the library's comparison does not see it.
     if (empty) continue;
-    for (int shift = 0; shift < 64; shift += 8) key = mix(key, static_cast<unsigned char>(sum >> shift));
+    for (int shift = 0; shift < 64; shift += 8)
+      key = mix(key, static_cast<unsigned char>(sum >> shift));
   }
   return key;
 }

@@ -78,7 +78,8 @@ TEST(SubjectKey, IsSharedByTheNamesTheLibraryTakesForOne) {
     const Name a = makeName(c.a), b = makeName(c.b);
     // The table's own premise, as the library sees it.
     ASSERT_EQ(X509_NAME_cmp(a.get(), b.get()) == 0, c.relation == Same);
-    const std::optional<std::uint64_t> keyA = subjectKey(der(a.get())), keyB = subjectKey(der(b.get()));
+    const std::optional<std::uint64_t> keyA = subjectKey(der(a.get()));
+    const std::optional<std::uint64_t> keyB = subjectKey(der(b.get()));
     ASSERT_TRUE(keyA && keyB);
     EXPECT_EQ(*keyA == *keyB, c.relation != Different);
   }

@@ -104,7 +104,8 @@ std::optional<std::string> readBundle(const std::string& path) {
   if (file < 0) return std::nullopt;
   std::string text;
   struct stat info {};
-  if (::fstat(file, &info) == 0 && info.st_size > 0) text.reserve(static_cast<std::size_t>(info.st_size));
+  if (::fstat(file, &info) == 0 && info.st_size > 0)
+    text.reserve(static_cast<std::size_t>(info.st_size));
   char chunk[65536];
   ssize_t got = 0;
   while ((got = ::read(file, chunk, sizeof chunk)) != 0) {
