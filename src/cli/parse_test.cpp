@@ -100,6 +100,27 @@ TEST(Parse, HelpFlagTakesTruthValues) {
   }
 }
 
+// Where a "--" ended the flags: completion treats the words after it as arguments.
+TEST(Parse, TellsWhichMarkerEndedTheFlags) {
+  const struct {
+    std::vector<std::string> words;
+    std::optional<std::size_t> endOfFlags;
+  } cases[] = {
+      {{}, std::nullopt},
+      {{"--"}, 0},
+      {{"a", "-c", "--", "--", "-H"}, 2},
+      {{"--hostname", "--"}, std::nullopt},  // the value of --hostname
+      {{"-H", "--", "--"}, 2},
+      {{"-c", "x"}, std::nullopt},
+      {{"--bogus", "--"}, std::nullopt},  // the parse stopped before it
+  };
+  testing::TestTree tree;
+  for (const auto& c : cases) {
+    EXPECT_EQ(parseFlags(tree.leaf, c.words).endOfFlags, c.endOfFlags)
+        << ::testing::PrintToString(c.words);
+  }
+}
+
 TEST(Parse, StopsAtFirstErrorKeepingEarlierValues) {
   testing::TestTree tree;
   ParseResult result = parseFlags(tree.leaf, {"-H", "web1", "--bogus", "-t", "tar"});
