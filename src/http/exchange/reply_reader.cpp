@@ -169,28 +169,38 @@ std::optional<std::string> readHead(Transport& transport, beast::flat_buffer& bu
   return std::nullopt;
 }
 
-// Feeds the body to the parser until the message ends. Returns false when the body ended
-// early: a read error, the connection closed before the framing said, a broken chunk or a
-// damaged gzip stream. `sawEnd` tells whether the peer ended the stream.
-bool readBody(Transport& transport, beast::flat_buffer& buffer, ReplyParser& parser,
-              const BodyCollector& collector, bool& sawEnd) {
+// How the body of a reply ended.
+struct BodyEnd {
+  bool complete = false;  // where its framing says, and nothing of it damaged
+  bool sawEnd = false;    // the peer ended the stream
+  bool timedOut = false;  // a read passed the connection's deadline
+};
+
+// Feeds the body to the parser until the message ends, or until it ends early: a read error,
+// the connection closed before the framing said, a broken chunk or a damaged gzip stream.
+BodyEnd readBody(Transport& transport, beast::flat_buffer& buffer, ReplyParser& parser,
+                 const BodyCollector& collector) {
+  BodyEnd end;
   beast::error_code ec;
   while (!parser.is_done()) {
-    if (collector.damaged) return false;
+    if (collector.damaged) return end;
     if (buffer.size() > 0) {
       buffer.consume(parser.put(buffer.data(), ec));
       if (!ec) continue;
-      if (ec != bhttp::error::need_more) return false;
+      if (ec != bhttp::error::need_more) return end;
     }
     if (!readMore(transport, buffer, ec)) {
-      if (ec != boost::asio::error::eof) return false;
-      sawEnd = true;
+      end.timedOut = ec == boost::asio::error::timed_out;
+      if (ec != boost::asio::error::eof) return end;
+      end.sawEnd = true;
       // Framing "until close" ends here; any other framing is cut short.
       parser.put_eof(ec);
-      return !ec;
+      end.complete = !ec;
+      return end;
     }
   }
-  return !collector.damaged;
+  end.complete = !collector.damaged;
+  return end;
 }
 
 bool isInterim(int status) { return status >= 100 && status < 200 && status != 101; }
@@ -202,7 +212,7 @@ ReplyOutcome failed(std::string cause) {
 }
 
 // The final reply once its body was read as far as it goes.
-ReplyOutcome finished(ReplyParser& parser, BodyCollector& collector, bool complete, bool sawEnd,
+ReplyOutcome finished(ReplyParser& parser, BodyCollector& collector, const BodyEnd& end,
                       bool headOnly, const beast::flat_buffer& buffer) {
   ReplyOutcome outcome;
   outcome.ok = true;
@@ -214,7 +224,7 @@ ReplyOutcome finished(ReplyParser& parser, BodyCollector& collector, bool comple
   reply.reason = std::move(parser.reason());
   reply.fields = std::move(parser.fields());
   // Bytes after the reply were never asked for: the connection is out of step.
-  reply.reusable = complete && !sawEnd && !headOnly && reply.status != 101 &&
+  reply.reusable = end.complete && !end.sawEnd && !headOnly && reply.status != 101 &&
                    parser.keep_alive() && buffer.size() == 0;
   return outcome;
 }
@@ -243,10 +253,11 @@ ReplyOutcome readReply(Transport& transport, const ReplyReadOptions& options) {
 
     // The head is in: what the buffer grew to for it is not kept while the body comes.
     buffer.shrink_to_fit();
-    bool sawEnd = false;
-    const bool complete = readBody(transport, buffer, parser, collector, sawEnd);
+    const BodyEnd end = readBody(transport, buffer, parser, collector);
     if (collector.tooLarge) return failed("reply body exceeds " + sizeText(options.bodyLimit));
-    return finished(parser, collector, complete, sawEnd, options.headOnly, buffer);
+    // A body that was still coming when time ran out is no reply: what came of it is not one.
+    if (end.timedOut) return failed(readFailure(boost::asio::error::timed_out));
+    return finished(parser, collector, end, options.headOnly, buffer);
   }
 }
 
