@@ -33,7 +33,9 @@ not_asked() {
 need_programs() {
   local groups=$1 group program known
   shift
-  known=$(sed -n 's/^ *\[\([a-z0-9]*\)\]=.*/\1/p' "$(dirname "${BASH_SOURCE[0]}")/../../scripts/deps.sh")
+  local deps
+  deps=$(dirname "${BASH_SOURCE[0]}")/../../scripts/deps.sh
+  known=$(sed -n 's/^ *\[\([a-z0-9]*\)\]=.*/\1/p' "$deps")
   for group in $groups; do
     grep -qxF -- "$group" <<<"$known" || {
       echo "need_programs: '$group' is not a group of scripts/deps.sh (the groups come first)"
@@ -86,6 +88,7 @@ private_mounts_or_skip() {
 exit_actions=()
 at_exit() {
   exit_actions=("$(printf '%q ' "$@")" "${exit_actions[@]}")
+  # shellcheck disable=SC2154  # the loop's variable
   trap 'for action in "${exit_actions[@]}"; do eval "$action" || true; done' EXIT
 }
 
@@ -101,11 +104,10 @@ make_scratch() {
 # nothing reaches LOWER.
 overlay() {
   local lower=$1 layers=$2
-  mkdir -p "$layers"
-  mount -t tmpfs tmpfs "$layers"
-  mkdir -p "$layers/upper" "$layers/work" "$layers/overlaid"
-  mount -t overlay overlay -o "lowerdir=$lower,upperdir=$layers/upper,workdir=$layers/work" \
-    "$layers/overlaid"
+  mkdir -p "$layers" && mount -t tmpfs tmpfs "$layers" &&
+    mkdir -p "$layers/upper" "$layers/work" "$layers/overlaid" &&
+    mount -t overlay overlay -o "lowerdir=$lower,upperdir=$layers/upper,workdir=$layers/work" \
+      "$layers/overlaid" || return 1
   overlaid=$layers/overlaid
 }
 
@@ -113,7 +115,7 @@ overlay() {
 # through an overlay (overlay), with /dev, a /proc and an empty /tmp. Everything written there
 # ends with the namespace; nothing reaches the machine's /.
 overlay_root() {
-  overlay / "$1"
+  overlay / "$1" || return 1
   root=$overlaid
   mount --rbind /dev "$root/dev"
   mount -t proc proc "$root/proc"
