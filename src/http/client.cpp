@@ -18,6 +18,7 @@
 #include "http/connect/socket_errors.h"
 #include "http/connect/tcp_transport.h"
 #include "http/connect/tls.h"
+#include "http/trace/trace_connect.h"
 #include "http/trace/trace_exchange.h"
 #include "http/url/url.h"
 
@@ -115,8 +116,9 @@ std::optional<asio::ip::tcp::socket> Client::State::dial(std::string_view host, 
                                                          std::uint16_t port, std::string_view what,
                                                          std::string& cause) {
   const auto started = chrono::steady_clock::now();
-  std::optional<asio::ip::tcp::socket> socket = dialTcp(
-      *io, host, kind, port, limited(options.dialTimeout), cause, {options.nameServers});
+  std::optional<asio::ip::tcp::socket> socket =
+      dialTcp(*io, host, kind, port, limited(options.dialTimeout), cause, {options.nameServers},
+              [&](const ConnectAttemptEvent& event) { traceConnectAttempt(options.trace, event); });
   const auto took = chrono::steady_clock::now() - started;
   if (!options.trace.steps()) return socket;
   if (socket) {

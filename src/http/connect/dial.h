@@ -10,6 +10,7 @@
 
 #include "http/url/host.h"
 #include "http/connect/resolver.h"
+#include "http/connect/staggered_connect.h"
 
 namespace http {
 
@@ -17,8 +18,9 @@ namespace http {
 constexpr std::chrono::seconds kKeepAliveTime{30};
 
 /// Connects to port `port` of `host` as `kind` reads it (an IP address, or a name looked up
-/// first; each address of a name in turn) within `limit` in all, the lookup included, running
-/// `io` on the calling thread. Returns nullopt with the cause on failure:
+/// first, whose addresses are tried as connectStaggered tries them, each told to `observer`)
+/// within `limit` in all, the lookup included, running `io` on the calling thread. Returns
+/// nullopt with the cause on failure (when every address failed, the first one's):
 ///   "dial tcp 192.0.2.10:8000: connect: connection refused"
 ///   "dial tcp [2001:db8::1]:8000: i/o timeout"
 ///   "dial tcp: lookup <nil>: no such host"
@@ -27,6 +29,7 @@ std::optional<boost::asio::ip::tcp::socket> dialTcp(boost::asio::io_context& io,
                                                     HostKind kind, std::uint16_t port,
                                                     std::chrono::steady_clock::duration limit,
                                                     std::string& cause,
-                                                    const ResolverSettings& resolver = {});
+                                                    const ResolverSettings& resolver = {},
+                                                    const ConnectObserver& observer = {});
 
 }  // namespace http
