@@ -76,7 +76,7 @@ class Race {
 void Race::startNext() {
   while (attempts_.size() < order_.size()) {
     const std::size_t index = attempts_.size();
-    Attempt& attempt = attempts_.emplace_back(Attempt{tcp::socket(io_)});
+    Attempt& attempt = attempts_.emplace_back(Attempt{tcp::socket(io_), false, {}});
     tell(ConnectAttemptEvent::Kind::Started, index);
     attempt.socket.open(order_[index].protocol(), attempt.error);
     if (attempt.error) {
