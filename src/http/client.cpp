@@ -37,8 +37,9 @@ struct Route {
 
   // Requests with the same key can share a connection.
   std::string key() const {
-    std::string text = (url.https ? "https://" : "http://") + hostPort(url.host, url.port);
-    if (proxy) text += " via " + hostPort(proxy->host, proxy->port) + " " + proxy->authorization;
+    std::string text = (url.https ? "https://" : "http://") + hostPort(url.host.text, url.port);
+    if (proxy)
+      text += " via " + hostPort(proxy->host.text, proxy->port) + " " + proxy->authorization;
     return text;
   }
 };
@@ -100,9 +101,8 @@ struct Client::State {
     return std::max(chrono::steady_clock::duration::zero(), std::min(limit, left));
   }
 
-  std::optional<asio::ip::tcp::socket> dial(std::string_view host, HostKind kind,
-                                            std::uint16_t port, std::string_view what,
-                                            std::string& cause);
+  std::optional<asio::ip::tcp::socket> dial(const Host& host, std::uint16_t port,
+                                            std::string_view what, std::string& cause);
   std::unique_ptr<Transport> openConnection(const Route& route, std::string& cause,
                                             bool& notConnected);
   std::unique_ptr<Transport> openTunnel(asio::ip::tcp::socket socket, const Route& route,
@@ -112,12 +112,12 @@ struct Client::State {
 };
 
 // Opens a TCP connection and traces where it went and how long it took.
-std::optional<asio::ip::tcp::socket> Client::State::dial(std::string_view host, HostKind kind,
-                                                         std::uint16_t port, std::string_view what,
+std::optional<asio::ip::tcp::socket> Client::State::dial(const Host& host, std::uint16_t port,
+                                                         std::string_view what,
                                                          std::string& cause) {
   const auto started = chrono::steady_clock::now();
   std::optional<asio::ip::tcp::socket> socket =
-      dialTcp(*io, host, kind, port, limited(options.dialTimeout), cause, {options.nameServers},
+      dialTcp(*io, host, port, limited(options.dialTimeout), cause, {options.nameServers},
               [&](const ConnectAttemptEvent& event) { traceConnectAttempt(options.trace, event); });
   const auto took = chrono::steady_clock::now() - started;
   if (!options.trace.steps()) return socket;
@@ -125,7 +125,7 @@ std::optional<asio::ip::tcp::socket> Client::State::dial(std::string_view host, 
     boost::system::error_code ec;
     const auto peer = socket->remote_endpoint(ec);
     const std::string address =
-        ec ? hostPort(host, port) : hostPort(peer.address().to_string(), peer.port());
+        ec ? hostPort(host.text, port) : hostPort(peer.address().to_string(), peer.port());
     options.trace.line(std::string(what) + " " + address + " in " + traceDuration(took));
   } else {
     options.trace.line("no connection after " + traceDuration(took) + ": " + traceText(cause));
@@ -137,8 +137,7 @@ std::unique_ptr<Transport> Client::State::openConnection(const Route& route, std
                                                          bool& notConnected) {
   std::optional<asio::ip::tcp::socket> socket;
   if (route.proxy) {
-    socket = dial(route.proxy->host, route.proxy->hostKind, route.proxy->port,
-                  "connected to the proxy", cause);
+    socket = dial(route.proxy->host, route.proxy->port, "connected to the proxy", cause);
     if (!socket) {
       cause = "proxyconnect tcp: " + cause;
       notConnected = true;
@@ -147,21 +146,21 @@ std::unique_ptr<Transport> Client::State::openConnection(const Route& route, std
     if (!route.url.https) return std::make_unique<TcpTransport>(std::move(*socket), runDeadline());
     return openTunnel(std::move(*socket), route, cause);
   }
-  socket = dial(route.url.host, route.url.hostKind, route.url.port, "connected to", cause);
+  socket = dial(route.url.host, route.url.port, "connected to", cause);
   if (!socket) {
     notConnected = true;
     return nullptr;
   }
   if (!route.url.https) return std::make_unique<TcpTransport>(std::move(*socket), runDeadline());
   if (!tls) tls = makeTlsConnector();
-  return tls->handshake(*io, std::move(*socket), route.url.host, route.url.hostKind,
+  return tls->handshake(*io, std::move(*socket), route.url.host,
                         limited(options.tlsHandshakeTimeout), cause);
 }
 
 // Asks the proxy for a tunnel to the https server, then runs TLS through it.
 std::unique_ptr<Transport> Client::State::openTunnel(asio::ip::tcp::socket socket,
                                                      const Route& route, std::string& cause) {
-  const std::string destination = hostPort(route.url.host, route.url.port);
+  const std::string destination = hostPort(route.url.host.text, route.url.port);
   TcpTransport tunnel(std::move(socket), runDeadline());
   boost::system::error_code ec;
   tunnel.writeAll(connectHeadBytes(destination, route.proxy->authorization), ec);
@@ -180,7 +179,7 @@ std::unique_ptr<Transport> Client::State::openTunnel(asio::ip::tcp::socket socke
     return nullptr;
   }
   if (!tls) tls = makeTlsConnector();
-  return tls->handshake(*io, tunnel.release(), route.url.host, route.url.hostKind,
+  return tls->handshake(*io, tunnel.release(), route.url.host,
                         limited(options.tlsHandshakeTimeout), cause);
 }
 

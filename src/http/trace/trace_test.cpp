@@ -120,7 +120,10 @@ TEST(Trace, RepliesShowTheirStatusAndAtLevelTwoFieldsAndBody) {
 
 TEST(Trace, ProxyChoiceNeverShowsTheSetting) {
   ProxyChoice via;
-  via.proxy = Proxy{"10.0.0.1", 3128, "Basic dXNlcjpzZWNyZXQ="};
+  via.proxy.emplace();
+  via.proxy->host.text = "10.0.0.1";
+  via.proxy->port = 3128;
+  via.proxy->authorization = "Basic dXNlcjpzZWNyZXQ=";
   via.reason = "from HTTP_PROXY";
   ProxyChoice direct;
   direct.reason = "localhost and loopback addresses are reached directly";
