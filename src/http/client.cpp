@@ -52,6 +52,24 @@ bool hasControlCharacter(std::string_view text) {
   return false;
 }
 
+// The bytes of a planned request on its route: the head, then the body when it sends one.
+std::string requestBytes(const PlannedRequest& request, const Route& route,
+                         std::string_view contentType, std::optional<std::string_view> body) {
+  const bool viaHttpProxy = route.proxy && !route.url.https;
+  RequestHead head;
+  head.method = request.method;
+  head.target = viaHttpProxy ? absoluteTarget(route.url) : route.url.target;
+  head.host = route.url.authority;
+  if (request.sendsBody) head.contentLength = body ? body->size() : 0;
+  if (!contentType.empty()) head.fields.emplace_back("Content-Type", contentType);
+  if (viaHttpProxy && !route.proxy->authorization.empty())
+    head.fields.emplace_back("Proxy-Authorization", route.proxy->authorization);
+  if (!request.referer.empty()) head.fields.emplace_back("Referer", request.referer);
+  std::string bytes = requestHeadBytes(head);
+  if (request.sendsBody && body) bytes += *body;
+  return bytes;
+}
+
 // The real clock, sleep and dice for whatever the options leave empty.
 RetryClock completed(RetryClock clock) {
   if (!clock.now) clock.now = [] { return chrono::steady_clock::now(); };
@@ -109,6 +127,8 @@ struct Client::State {
                                         std::string& cause);
   ReplyOutcome roundTrip(const Route& route, const std::string& requestBytes, bool& notConnected);
   ReplyOutcome send(const Route& route, const std::string& requestBytes);
+  PostResult postFollowingRedirects(std::string_view url, std::string_view contentType,
+                                    std::optional<std::string_view> body);
 };
 
 // Opens a TCP connection and traces where it went and how long it took.
@@ -273,47 +293,30 @@ Client::Client(ClientOptions options) : state_(std::make_unique<State>()) {
 
 Client::~Client() = default;
 
-namespace {
-
 // The exchange of Client::post, with its redirects.
-PostResult postFollowingRedirects(Client::State& state, std::string_view url,
-                                  std::string_view contentType,
-                                  std::optional<std::string_view> body) {
-  const Trace& trace = state.options.trace;
+PostResult Client::State::postFollowingRedirects(std::string_view url,
+                                                 std::string_view contentType,
+                                                 std::optional<std::string_view> body) {
+  const Trace& trace = options.trace;
   const auto fail = [](std::string_view errorUrl, std::string_view cause) {
     return PostResult{std::nullopt, postError(errorUrl, cause)};
   };
   PlannedRequest request;
   request.url = std::string(url);
   if (hasControlCharacter(contentType)) return fail(request.url, "invalid Content-Type value");
-  if (!state.io) state.io.emplace(1);
+  if (!io) io.emplace(1);
 
   for (int number = 1;; ++number) {
     std::string cause;
     const std::optional<RequestUrl> target = splitRequestUrl(request.url, cause);
     if (!target) return fail(request.url, cause);
-    ProxyChoice choice = proxyFor(*target, state.options.environment);
+    ProxyChoice choice = proxyFor(*target, options.environment);
     if (!choice.cause.empty()) return fail(request.url, choice.cause);
     traceProxy(trace, request.url, choice);
     const Route route{*target, std::move(choice.proxy)};
-    const bool viaHttpProxy = route.proxy && !target->https;
-
-    RequestHead head;
-    head.method = request.method;
-    head.target = viaHttpProxy ? absoluteTarget(*target) : target->target;
-    head.host = target->authority;
-    if (request.sendsBody) head.contentLength = body ? body->size() : 0;
-    if (!contentType.empty()) head.fields.emplace_back("Content-Type", contentType);
-    if (viaHttpProxy && !route.proxy->authorization.empty())
-      head.fields.emplace_back("Proxy-Authorization", route.proxy->authorization);
-    if (!request.referer.empty()) head.fields.emplace_back("Referer", request.referer);
-    std::string bytes = requestHeadBytes(head);
-    if (request.sendsBody && body) bytes += *body;
-
-    ReplyOutcome outcome = state.send(route, bytes);
+    ReplyOutcome outcome = send(route, requestBytes(request, route, contentType, body));
     if (!outcome.ok) {
-      if (state.pastRunLimit())
-        return fail(request.url, "no answer within " + state.options.runLimit->name);
+      if (pastRunLimit()) return fail(request.url, "no answer within " + options.runLimit->name);
       return fail(request.url, outcome.cause);
     }
 
@@ -332,8 +335,6 @@ PostResult postFollowingRedirects(Client::State& state, std::string_view url,
   }
 }
 
-}  // namespace
-
 PostResult Client::post(std::string_view url, std::string_view contentType,
                         std::optional<std::string_view> body) {
   // A fault below is the failure of this exchange, never the end of the process. The kept
@@ -343,7 +344,7 @@ PostResult Client::post(std::string_view url, std::string_view contentType,
     return PostResult{std::nullopt, postError(url, cause)};
   };
   try {
-    return postFollowingRedirects(*state_, url, contentType, body);
+    return state_->postFollowingRedirects(url, contentType, body);
   } catch (const std::bad_alloc&) {
     return failed("out of memory");
   } catch (const std::exception& fault) {
