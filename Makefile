@@ -35,14 +35,27 @@ check:
 	cmake --build $(BUILD) -j $(JOBS) --target unit_tests
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L '^unit$$' --no-tests=error
 
-# The packages every test needs (scripts/deps.sh, by group), installed where they are missing.
+# The packages of every test (scripts/deps.sh, by group), installed where they are missing, all
+# at once: what make test installs in two steps.
 deps:
-	@scripts/deps.sh build test field shells fuzz windows arm64 release repo
+	@scripts/deps.sh build format test field shells fuzz windows arm64 release repo
 
 # Every test: every test of the release build but Wine's, then the unit and end-to-end tests
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target's corpus and
 # a fixed-seed run, then the Windows program under Wine and the arm64 program under QEMU.
-test: deps
+#
+# Only the packages that build the program and its tests are installed first; the others (the
+# real servers, the shells, the cross compilers, the release tools) are installed while the
+# program and its tests build: downloading and unpacking overlap well with compiling.
+test:
+	@scripts/deps.sh build format test
+	@mkdir -p $(BUILD)
+	@scripts/deps.sh field shells fuzz windows arm64 release repo >$(BUILD)/deps.log 2>&1 & \
+	  installing=$$!; \
+	  $(MAKE) test-programs; built=$$?; \
+	  wait $$installing; installed=$$?; \
+	  cat $(BUILD)/deps.log; \
+	  [ $$built -eq 0 ] && [ $$installed -eq 0 ]
 	$(MAKE) test-host test-asan test-fuzz test-windows test-arm64
 
 # Every test of the release build of this machine's program (unit, end-to-end, shells, field,
