@@ -18,6 +18,7 @@
 #include "http/connect/socket_errors.h"
 #include "http/connect/tcp_transport.h"
 #include "http/connect/tls.h"
+#include "http/trace/trace_connect.h"
 #include "http/trace/trace_exchange.h"
 #include "http/url/url.h"
 
@@ -136,7 +137,8 @@ std::optional<asio::ip::tcp::socket> Client::State::dial(const Host& host, std::
                                                          std::string& cause) {
   const auto started = chrono::steady_clock::now();
   std::optional<asio::ip::tcp::socket> socket =
-      dialTcp(*io, host, port, limited(options.dialTimeout), cause, {options.nameServers});
+      dialTcp(*io, host, port, limited(options.dialTimeout), cause, {options.nameServers},
+              [&](const ConnectAttemptEvent& event) { traceConnectAttempt(options.trace, event); });
   const auto took = chrono::steady_clock::now() - started;
   if (!options.trace.steps()) return socket;
   if (socket) {
