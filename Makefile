@@ -39,8 +39,19 @@ check:
 # end-to-end tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz
 # target's corpus and a fixed-seed run, then the Windows program under Wine and the arm64
 # program under QEMU.
+#
+# Only the packages that build the program and its tests are installed first; the others (the
+# real servers, the shells, the cross compilers, the release tools) are installed while the
+# program and its tests build: downloading and unpacking overlap well with compiling.
 test:
-	@scripts/deps.sh build test field shells fuzz windows arm64 release repo
+	@scripts/deps.sh build format test
+	@mkdir -p $(BUILD)
+	@scripts/deps.sh field shells fuzz windows arm64 release repo >$(BUILD)/deps.log 2>&1 & \
+	  installing=$$!; \
+	  $(MAKE) test-programs; built=$$?; \
+	  wait $$installing; installed=$$?; \
+	  cat $(BUILD)/deps.log; \
+	  [ $$built -eq 0 ] && [ $$installed -eq 0 ]
 	$(MAKE) test-unit test-asan test-fuzz test-windows test-arm64
 
 test-unit: test-programs

@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -50,9 +52,11 @@ RefusingPort::~RefusingPort() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-// A queue of one: the connection under test completes in it, and the fillers below take more
-// places than it has.
-SilentListener::SilentListener() : port_(bindSocket(fd_, "127.0.0.1", 1)) {}
+// A queue of one: the connection under test completes in it, and the fillers take more places
+// than it has (the queue is full only past its length). A queue of none would need SYN cookies to
+// take even one connection.
+SilentListener::SilentListener(const std::string& address)
+    : address_(address), port_(bindSocket(fd_, address, 1)) {}
 
 SilentListener::~SilentListener() {
   for (int fd : fillers_)
@@ -60,19 +64,35 @@ SilentListener::~SilentListener() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+// The system's own account of the listener: for a listening socket, tcpi_unacked is the number
+// of connections in its queue and tcpi_sacked the queue's length. Past that length, every SYN
+// is dropped and its sender waits.
+bool SilentListener::queueFull() const {
+  tcp_info info{};
+  socklen_t length = sizeof info;
+  if (::getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return false;
+  return info.tcpi_unacked > info.tcpi_sacked;
+}
+
 bool SilentListener::fillQueue() {
   if (port_ == 0) return false;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port_);
+  sockaddr_storage address;
+  socklen_t length;
+  anyPortOf(address_, address, length);
+  if (address.ss_family == AF_INET)
+    reinterpret_cast<sockaddr_in*>(&address)->sin_port = htons(port_);
+  else
+    reinterpret_cast<sockaddr_in6*>(&address)->sin6_port = htons(port_);
   for (int& fd : fillers_) {
-    // Not waited for: the last of them stay unanswered, as every attempt after them will.
-    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (queueFull()) return true;
+    fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
-    ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&address), length);
+    // Over loopback the handshake ends at once; a filler that is itself dropped gives up here.
+    pollfd connected{fd, POLLOUT, 0};
+    ::poll(&connected, 1, 2000);
   }
-  return true;
+  return queueFull();
 }
 
 }  // namespace testsupport
