@@ -14,22 +14,10 @@
 # Runs under tests/windows/run.sh, which names hov.exe in HOV_WINE_EXE.
 # Usage: windows_release.sh LINUX_BUILD_DIR SOURCE_DIR
 set -euo pipefail
-
-build=$(realpath "$1")
-source_dir=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/install/packaging.sh
-source "$here/packaging.sh"
-
-[[ -n ${HOV_WINE_EXE:-} ]] ||
-  not_asked "no Windows program named (tests/windows/run.sh names it in HOV_WINE_EXE)"
-windows_build=$(dirname "$(realpath "$HOV_WINE_EXE")")
-need_programs "release windows" osslsigncode openssl gpg gpgv msiinfo msiextract wixl msibuild \
-  faketime unzip python3 x86_64-w64-mingw32-windres wine
-
-scratch=$(mktemp -d /tmp/hov-windows-release-XXXXXX)
-trap 'rm -rf "$scratch"' EXIT
-version=$(release_version "$windows_build")
+source "$(dirname "$0")/packaging.sh"
+open_windows_release_test "$1" "$2" "release windows" osslsigncode openssl gpg gpgv msiinfo \
+  msiextract wixl msibuild faketime unzip python3 x86_64-w64-mingw32-windres wine
 msi=hov-$version-x64.msi zip=hov-$version-windows-x86_64.zip
 
 # Settings are single values: a folder with ";" in its name holds the keys (CMake splits lists
