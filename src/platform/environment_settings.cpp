@@ -119,13 +119,42 @@ constexpr EnvironmentSetting kSslCertDir{
     "On Linux, folders of hashed certificates (separated by colons) used instead of "
     "/etc/ssl/certs and /etc/pki/tls/certs."};
 
+// The name lookup of Linux reads these three as the C library's resolver does: the first two
+// through c-ares itself, RES_OPTIONS's timeout and attempts in resolver_posix.cpp.
+constexpr EnvironmentSetting kHostAliases{
+    "HOSTALIASES", "",
+    // The README.
+    "On Linux, a file of aliases for names of one label: each line an alias, then the name "
+    "looked up in its place (see below).",
+    // The manual page.
+    "On Linux, a file of aliases for host names without a dot, as the C library's resolver "
+    "reads it: each line an alias and, after a blank, the name looked up in its place."};
+
+constexpr EnvironmentSetting kLocalDomain{
+    "LOCALDOMAIN", "",
+    // The README.
+    "On Linux, the search list of name lookups, separated by blanks, in place of "
+    "`/etc/resolv.conf`'s `search` and `domain` (see below).",
+    // The manual page.
+    "On Linux, the search list of name lookups, domains separated by blanks, used instead of "
+    "the search and domain lines of /etc/resolv.conf."};
+
+constexpr EnvironmentSetting kResOptions{
+    "RES_OPTIONS", "",
+    // The README.
+    "On Linux, resolver options (`ndots:N`, `timeout:N`, `attempts:N`, `rotate`) that take the "
+    "place of those of `/etc/resolv.conf`'s `options` lines (see below).",
+    // The manual page.
+    "On Linux, resolver options separated by blanks (ndots:N, timeout:N, attempts:N, rotate), "
+    "used instead of the same options of the options lines of /etc/resolv.conf."};
+
 }  // namespace settings
 
 std::span<const EnvironmentSetting* const> registrationSettings() {
   using namespace settings;
   static constexpr const EnvironmentSetting* kAll[] = {
       &kRetryMaxTime, &kMaxTime, &kDebug, &kHttpProxy, &kHttpsProxy, &kNoProxy, &kRequestMethod,
-      &kSslCertFile, &kSslCertDir};
+      &kSslCertFile, &kSslCertDir, &kHostAliases, &kLocalDomain, &kResOptions};
   return kAll;
 }
 
