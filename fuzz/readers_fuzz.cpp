@@ -243,7 +243,8 @@ void checkHostForm(std::string_view text) {
   const bool address = text::readIp(text).has_value();
   if ((kind == http::HostKind::Address) != address)
     fail("a host is an address exactly when the address reader reads it", text);
-  if (!kind && cause != "neither an IP address nor a DNS name")
+  if (!kind && cause != "neither an IP address nor a DNS name" &&
+      cause != "a DNS name with an empty label")
     fail("a refused host has another cause: " + cause, text);
   if (kind == http::HostKind::Name) {
     std::string_view name = text;
@@ -266,7 +267,7 @@ void checkHostForm(std::string_view text) {
   const std::optional<http::RequestUrl> url =
       http::splitRequestUrl("http://" + std::string(text) + ":8000/", urlCause);
   if (url.has_value() != kind.has_value()) fail("a URL reads its host otherwise", text);
-  if (url && (url->host != text || url->hostKind != *kind))
+  if (url && (url->host.text != text || url->host.kind != *kind))
     fail("a URL reads its host otherwise", text);
 }
 

@@ -56,16 +56,16 @@ std::string upperAscii(std::string text) {
 }
 
 void checkSplit(const http::RequestUrl& url) {
-  if (url.host.empty() || url.port == 0) fail("a split URL has no host or port");
+  if (url.host.text.empty() || url.port == 0) fail("a split URL has no host or port");
   if (url.target.empty() || url.target.front() != '/') fail("a request target does not start with /");
   if (!fitsRequestHead(url.authority) || !fitsRequestHead(url.target))
     fail("a split URL would put a blank or control character into the request head");
   // A host with a bracket of its own (http://a:1]b:80/) is taken as written; bracketing it
   // for the absolute form cannot give it back. No URL the program builds or resolves has one.
-  if (url.host.find_first_of("[]") != std::string::npos) return;
+  if (url.host.text.find_first_of("[]") != std::string::npos) return;
   std::string cause;
   const std::optional<http::RequestUrl> again = http::splitRequestUrl(http::absoluteTarget(url), cause);
-  if (!again || again->https != url.https || again->host != url.host || again->port != url.port ||
+  if (!again || again->https != url.https || again->host.text != url.host.text || again->port != url.port ||
       again->target != url.target)
     fail("the absolute form of a URL does not split back into the same parts: " +
          http::absoluteTarget(url));
@@ -142,7 +142,7 @@ void checkProxy(const http::RequestUrl& url, const std::map<std::string, std::st
   }
   if (!choice.proxy) return;
   if (!choice.cause.empty()) fail("a proxy was chosen together with a cause");
-  if (choice.proxy->host.empty() || choice.proxy->port == 0) fail("a chosen proxy has no host or port");
+  if (choice.proxy->host.text.empty() || choice.proxy->port == 0) fail("a chosen proxy has no host or port");
   if (!choice.proxy->authorization.empty() && choice.proxy->authorization.rfind("Basic ", 0) != 0)
     fail("a proxy authorization that is not of the basic scheme");
   if (http::bypassesProxy("", url.host, url.port)) fail("a loopback destination went through a proxy");
@@ -155,10 +155,20 @@ void checkProxy(const http::RequestUrl& url, const std::map<std::string, std::st
   }
 }
 
-void checkNoProxyList(const std::string& list, const std::string& extra, const std::string& host,
+// The host as the client reads it; a text it refuses is compared as a name that no lookup finds.
+http::Host readHost(const std::string& text) {
+  std::string cause;
+  if (std::optional<http::Host> host = http::readHost(text, cause)) return *host;
+  http::Host name;
+  name.text = text;
+  return name;
+}
+
+void checkNoProxyList(const std::string& list, const std::string& extra, const std::string& text,
                       std::uint16_t port) {
+  const http::Host host = readHost(text);
   const bool bypassed = http::bypassesProxy(list, host, port);
-  if (bypassed != http::bypassesProxy(list, upperAscii(host), port))
+  if (bypassed != http::bypassesProxy(list, readHost(upperAscii(text)), port))
     fail("the letter case of the host changed the NO_PROXY answer");
   if (bypassed && (!http::bypassesProxy(list + "," + extra, host, port) ||
                    !http::bypassesProxy(extra + "," + list, host, port)))
@@ -186,6 +196,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkSplit(*url);
   checkLocation(*url, fields[1]);
   checkProxy(*url, variables);
-  checkNoProxyList(fields[4], fields[1], url->host, url->port);
+  checkNoProxyList(fields[4], fields[1], url->host.text, url->port);
   return 0;
 }

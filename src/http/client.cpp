@@ -18,6 +18,7 @@
 #include "http/connect/socket_errors.h"
 #include "http/connect/tcp_transport.h"
 #include "http/connect/tls.h"
+#include "http/trace/trace_connect.h"
 #include "http/trace/trace_exchange.h"
 #include "http/url/url.h"
 
@@ -36,8 +37,9 @@ struct Route {
 
   // Requests with the same key can share a connection.
   std::string key() const {
-    std::string text = (url.https ? "https://" : "http://") + hostPort(url.host, url.port);
-    if (proxy) text += " via " + hostPort(proxy->host, proxy->port) + " " + proxy->authorization;
+    std::string text = (url.https ? "https://" : "http://") + hostPort(url.host.text, url.port);
+    if (proxy)
+      text += " via " + hostPort(proxy->host.text, proxy->port) + " " + proxy->authorization;
     return text;
   }
 };
@@ -48,6 +50,24 @@ bool hasControlCharacter(std::string_view text) {
     if (byte < 0x20 || byte == 0x7F) return true;
   }
   return false;
+}
+
+// The bytes of a planned request on its route: the head, then the body when it sends one.
+std::string requestBytes(const PlannedRequest& request, const Route& route,
+                         std::string_view contentType, std::optional<std::string_view> body) {
+  const bool viaHttpProxy = route.proxy && !route.url.https;
+  RequestHead head;
+  head.method = request.method;
+  head.target = viaHttpProxy ? absoluteTarget(route.url) : route.url.target;
+  head.host = route.url.authority;
+  if (request.sendsBody) head.contentLength = body ? body->size() : 0;
+  if (!contentType.empty()) head.fields.emplace_back("Content-Type", contentType);
+  if (viaHttpProxy && !route.proxy->authorization.empty())
+    head.fields.emplace_back("Proxy-Authorization", route.proxy->authorization);
+  if (!request.referer.empty()) head.fields.emplace_back("Referer", request.referer);
+  std::string bytes = requestHeadBytes(head);
+  if (request.sendsBody && body) bytes += *body;
+  return bytes;
 }
 
 // The real clock, sleep and dice for whatever the options leave empty.
@@ -100,31 +120,33 @@ struct Client::State {
     return std::max(chrono::steady_clock::duration::zero(), std::min(limit, left));
   }
 
-  std::optional<asio::ip::tcp::socket> dial(std::string_view host, HostKind kind,
-                                            std::uint16_t port, std::string_view what,
-                                            std::string& cause);
+  std::optional<asio::ip::tcp::socket> dial(const Host& host, std::uint16_t port,
+                                            std::string_view what, std::string& cause);
   std::unique_ptr<Transport> openConnection(const Route& route, std::string& cause,
                                             bool& notConnected);
   std::unique_ptr<Transport> openTunnel(asio::ip::tcp::socket socket, const Route& route,
                                         std::string& cause);
   ReplyOutcome roundTrip(const Route& route, const std::string& requestBytes, bool& notConnected);
   ReplyOutcome send(const Route& route, const std::string& requestBytes);
+  PostResult postFollowingRedirects(std::string_view url, std::string_view contentType,
+                                    std::optional<std::string_view> body);
 };
 
 // Opens a TCP connection and traces where it went and how long it took.
-std::optional<asio::ip::tcp::socket> Client::State::dial(std::string_view host, HostKind kind,
-                                                         std::uint16_t port, std::string_view what,
+std::optional<asio::ip::tcp::socket> Client::State::dial(const Host& host, std::uint16_t port,
+                                                         std::string_view what,
                                                          std::string& cause) {
   const auto started = chrono::steady_clock::now();
-  std::optional<asio::ip::tcp::socket> socket = dialTcp(
-      *io, host, kind, port, limited(options.dialTimeout), cause, {options.nameServers});
+  std::optional<asio::ip::tcp::socket> socket =
+      dialTcp(*io, host, port, limited(options.dialTimeout), cause, {options.nameServers},
+              [&](const ConnectAttemptEvent& event) { traceConnectAttempt(options.trace, event); });
   const auto took = chrono::steady_clock::now() - started;
   if (!options.trace.steps()) return socket;
   if (socket) {
     boost::system::error_code ec;
     const auto peer = socket->remote_endpoint(ec);
     const std::string address =
-        ec ? hostPort(host, port) : hostPort(peer.address().to_string(), peer.port());
+        ec ? hostPort(host.text, port) : hostPort(peer.address().to_string(), peer.port());
     options.trace.line(std::string(what) + " " + address + " in " + traceDuration(took));
   } else {
     options.trace.line("no connection after " + traceDuration(took) + ": " + traceText(cause));
@@ -136,8 +158,7 @@ std::unique_ptr<Transport> Client::State::openConnection(const Route& route, std
                                                          bool& notConnected) {
   std::optional<asio::ip::tcp::socket> socket;
   if (route.proxy) {
-    socket = dial(route.proxy->host, route.proxy->hostKind, route.proxy->port,
-                  "connected to the proxy", cause);
+    socket = dial(route.proxy->host, route.proxy->port, "connected to the proxy", cause);
     if (!socket) {
       cause = "proxyconnect tcp: " + cause;
       notConnected = true;
@@ -146,21 +167,21 @@ std::unique_ptr<Transport> Client::State::openConnection(const Route& route, std
     if (!route.url.https) return std::make_unique<TcpTransport>(std::move(*socket), runDeadline());
     return openTunnel(std::move(*socket), route, cause);
   }
-  socket = dial(route.url.host, route.url.hostKind, route.url.port, "connected to", cause);
+  socket = dial(route.url.host, route.url.port, "connected to", cause);
   if (!socket) {
     notConnected = true;
     return nullptr;
   }
   if (!route.url.https) return std::make_unique<TcpTransport>(std::move(*socket), runDeadline());
   if (!tls) tls = makeTlsConnector();
-  return tls->handshake(*io, std::move(*socket), route.url.host, route.url.hostKind,
+  return tls->handshake(*io, std::move(*socket), route.url.host,
                         limited(options.tlsHandshakeTimeout), cause);
 }
 
 // Asks the proxy for a tunnel to the https server, then runs TLS through it.
 std::unique_ptr<Transport> Client::State::openTunnel(asio::ip::tcp::socket socket,
                                                      const Route& route, std::string& cause) {
-  const std::string destination = hostPort(route.url.host, route.url.port);
+  const std::string destination = hostPort(route.url.host.text, route.url.port);
   TcpTransport tunnel(std::move(socket), runDeadline());
   boost::system::error_code ec;
   tunnel.writeAll(connectHeadBytes(destination, route.proxy->authorization), ec);
@@ -179,7 +200,7 @@ std::unique_ptr<Transport> Client::State::openTunnel(asio::ip::tcp::socket socke
     return nullptr;
   }
   if (!tls) tls = makeTlsConnector();
-  return tls->handshake(*io, tunnel.release(), route.url.host, route.url.hostKind,
+  return tls->handshake(*io, tunnel.release(), route.url.host,
                         limited(options.tlsHandshakeTimeout), cause);
 }
 
@@ -273,47 +294,30 @@ Client::Client(ClientOptions options) : state_(std::make_unique<State>()) {
 
 Client::~Client() = default;
 
-namespace {
-
 // The exchange of Client::post, with its redirects.
-PostResult postFollowingRedirects(Client::State& state, std::string_view url,
-                                  std::string_view contentType,
-                                  std::optional<std::string_view> body) {
-  const Trace& trace = state.options.trace;
+PostResult Client::State::postFollowingRedirects(std::string_view url,
+                                                 std::string_view contentType,
+                                                 std::optional<std::string_view> body) {
+  const Trace& trace = options.trace;
   const auto fail = [](std::string_view errorUrl, std::string_view cause) {
     return PostResult{std::nullopt, postError(errorUrl, cause)};
   };
   PlannedRequest request;
   request.url = std::string(url);
   if (hasControlCharacter(contentType)) return fail(request.url, "invalid Content-Type value");
-  if (!state.io) state.io.emplace(1);
+  if (!io) io.emplace(1);
 
   for (int number = 1;; ++number) {
     std::string cause;
     const std::optional<RequestUrl> target = splitRequestUrl(request.url, cause);
     if (!target) return fail(request.url, cause);
-    ProxyChoice choice = proxyFor(*target, state.options.environment);
+    ProxyChoice choice = proxyFor(*target, options.environment);
     if (!choice.cause.empty()) return fail(request.url, choice.cause);
     traceProxy(trace, request.url, choice);
     const Route route{*target, std::move(choice.proxy)};
-    const bool viaHttpProxy = route.proxy && !target->https;
-
-    RequestHead head;
-    head.method = request.method;
-    head.target = viaHttpProxy ? absoluteTarget(*target) : target->target;
-    head.host = target->authority;
-    if (request.sendsBody) head.contentLength = body ? body->size() : 0;
-    if (!contentType.empty()) head.fields.emplace_back("Content-Type", contentType);
-    if (viaHttpProxy && !route.proxy->authorization.empty())
-      head.fields.emplace_back("Proxy-Authorization", route.proxy->authorization);
-    if (!request.referer.empty()) head.fields.emplace_back("Referer", request.referer);
-    std::string bytes = requestHeadBytes(head);
-    if (request.sendsBody && body) bytes += *body;
-
-    ReplyOutcome outcome = state.send(route, bytes);
+    ReplyOutcome outcome = send(route, requestBytes(request, route, contentType, body));
     if (!outcome.ok) {
-      if (state.pastRunLimit())
-        return fail(request.url, "no answer within " + state.options.runLimit->name);
+      if (pastRunLimit()) return fail(request.url, "no answer within " + options.runLimit->name);
       return fail(request.url, outcome.cause);
     }
 
@@ -332,8 +336,6 @@ PostResult postFollowingRedirects(Client::State& state, std::string_view url,
   }
 }
 
-}  // namespace
-
 PostResult Client::post(std::string_view url, std::string_view contentType,
                         std::optional<std::string_view> body) {
   // A fault below is the failure of this exchange, never the end of the process. The kept
@@ -343,7 +345,7 @@ PostResult Client::post(std::string_view url, std::string_view contentType,
     return PostResult{std::nullopt, postError(url, cause)};
   };
   try {
-    return postFollowingRedirects(*state_, url, contentType, body);
+    return state_->postFollowingRedirects(url, contentType, body);
   } catch (const std::bad_alloc&) {
     return failed("out of memory");
   } catch (const std::exception& fault) {

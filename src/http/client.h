@@ -85,9 +85,8 @@ class Client {
   PostResult post(std::string_view url, std::string_view contentType,
                   std::optional<std::string_view> body);
 
-  struct State;  ///< the client's connections and settings, inside client.cpp
-
  private:
+  struct State;  // the client's connections and settings, and the exchange (client.cpp)
   std::unique_ptr<State> state_;
 };
 

@@ -8,6 +8,7 @@
 #include "fake_controller.h"
 #include "fake_dns.h"
 #include "fake_environment.h"
+#include "gzip_data.h"
 #include "http/client.h"
 
 namespace http {
@@ -18,6 +19,7 @@ using namespace std::chrono_literals;
 using testsupport::FakeController;
 using testsupport::Peer;
 using testsupport::RefusingPort;
+using testsupport::Routine;
 using testsupport::Request;
 using testsupport::Script;
 using testsupport::SilentListener;
@@ -211,20 +213,88 @@ TEST(ClientRetry, WithoutABudgetNothingIsMadeAgain) {
   EXPECT_EQ(server.finish().size(), 1u);
 }
 
-TEST(ClientRunLimit, ASilentServerEndsTheExchangeAtTheLimit) {
-  SilentListener silent;
-  ASSERT_NE(silent.port(), 0);
-  ClientOptions options = plain();
-  const auto started = steady_clock::now();
-  options.runLimit = RunLimit{started + 300ms, "HOV_MAX_TIME (0.3s)"};
-  Client client(options);
-  const PostResult result = client.post(url(silent.port()), kForm, std::nullopt);
-  const auto took = steady_clock::now() - started;
-  ASSERT_FALSE(result.reply);
-  EXPECT_EQ(result.error,
-            "Post \"" + url(silent.port()) + "\": no answer within HOV_MAX_TIME (0.3s)");
-  EXPECT_GE(took, 300ms);
-  EXPECT_LT(took, 20s) << "the limit ended the wait";
+// For each request, reads it and sends the next of `replies` (an empty one sends nothing); then
+// waits for the client to go.
+Routine sendsThenStalls(std::vector<std::string> replies) {
+  return [replies](Peer& peer) {
+    for (const std::string& bytes : replies)
+      if (!peer.readRequest() || !peer.send(bytes)) return;
+    peer.awaitClientClose();
+  };
+}
+
+// Wherever the run's limit passes in an exchange, the exchange fails with "no answer within",
+// naming the request that was waiting; nothing of a reply that was still coming is returned.
+TEST(ClientRunLimit, EndsTheExchangeWhereverTheLimitPasses) {
+  const std::string zipped = testsupport::gzipped(std::string(100000, 'z'));
+  const std::string ok = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+  enum class Server { Filled, Silent, Playing };
+  const struct {
+    const char* name;
+    Server server;
+    std::vector<std::string> replies;
+    std::size_t bodySize = 0;   // of the request that the limit ends
+    bool afterAnExchange = false;  // a first exchange succeeds on the same client
+    std::string failedPath = "/instance/?hostname=web1";
+    bool viaTunnel = false;  // an https URL through HTTPS_PROXY, the server being the proxy
+  } cases[] = {
+      {"connecting", Server::Filled, {}},
+      {"writing the request", Server::Silent, {}, 32 << 20},
+      {"waiting for the head", Server::Silent, {}},
+      {"in the head", Server::Playing, {"HTTP/1.1 200 OK\r\nContent-Le"}},
+      {"after interim replies", Server::Playing,
+       {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n"}},
+      {"in a body of known length", Server::Playing,
+       {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nhello world"}},
+      {"in the body of a failed reply", Server::Playing,
+       {"HTTP/1.1 500 Oops\r\nContent-Length: 100\r\n\r\nhello world"}},
+      {"in a chunked body", Server::Playing,
+       {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n"}},
+      {"in a body read until close", Server::Playing, {"HTTP/1.1 200 OK\r\n\r\nhello world"}},
+      {"in a gzip body", Server::Playing,
+       {"HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+        std::to_string(zipped.size()) + "\r\n\r\n" + zipped.substr(0, zipped.size() / 2)}},
+      {"in the second exchange", Server::Playing, {ok, ""}, 0, true, "/policy/"},
+      {"in a redirect's follow-up", Server::Playing,
+       {"HTTP/1.1 307 X\r\nLocation: /next\r\nContent-Length: 0\r\n\r\n",
+        "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nhello"},
+       0, false, "/next"},
+      {"waiting for the proxy's tunnel", Server::Playing, {""}, 0, false, "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<SilentListener> silent;
+    std::optional<FakeController> playing;
+    int port = 0;
+    if (c.server == Server::Playing) {
+      playing.emplace("127.0.0.1", 0, sendsThenStalls(c.replies));
+      ASSERT_EQ(playing->error(), "");
+      port = playing->port();
+    } else {
+      silent.emplace();
+      ASSERT_TRUE(c.server == Server::Silent || silent->fillQueue());
+      port = silent->port();
+    }
+    ClientOptions options = plain();
+    std::string target = url(port, c.failedPath);
+    if (c.viaTunnel) {
+      options.environment = testsupport::fakeEnvironment(
+          {{"HTTPS_PROXY", "http://127.0.0.1:" + std::to_string(port)}});
+      target = "https://192.0.2.10:8443/instance/";
+    }
+    const auto started = steady_clock::now();
+    options.runLimit = RunLimit{started + 500ms, "HOV_MAX_TIME (0.5s)"};
+    Client client(options);
+    if (c.afterAnExchange) ASSERT_TRUE(client.post(url(port), kForm, std::nullopt).reply);
+    const std::string body(c.bodySize, 'b');
+    const std::string posted = c.afterAnExchange || c.viaTunnel ? target : url(port);
+    const PostResult result = client.post(posted, kForm, body);
+    const auto took = steady_clock::now() - started;
+    EXPECT_FALSE(result.reply);
+    EXPECT_EQ(result.error, "Post \"" + target + "\": no answer within HOV_MAX_TIME (0.5s)");
+    EXPECT_GE(took, 500ms);
+    EXPECT_LT(took, 20s) << "the limit ended the wait";
+  }
 }
 
 TEST(ClientRunLimit, ASilentNameServerEndsTheExchangeAtTheLimit) {

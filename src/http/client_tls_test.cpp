@@ -191,6 +191,32 @@ TEST(ClientTls, TunnelsHttpsThroughTheProxyWithCredentialsOnConnect) {
   EXPECT_EQ(seen[1].find("Proxy-Authorization"), std::string::npos) << seen[1];
 }
 
+// A final dot only ends a name: the name is dialled (and asked for through a proxy) with it,
+// and checked against the certificate, and sent as the server name, without it.
+TEST(ClientTls, ANameEndedByADotPassesTheCheckOfTheName) {
+  const TestCertificate credentials =
+      TestCertificate::selfSigned("DNS:localhost,DNS:secure.example");
+  const auto answer = [](const std::string&) {
+    return std::string("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+  };
+  TlsServer direct(credentials, answer);
+  Redirector toDirect("https://localhost.:" + std::to_string(direct.port()) + "/d");
+  const PostResult reached = Client(options(credentials.pem())).post(toDirect.url(), kForm, {});
+  ASSERT_TRUE(reached.reply) << reached.error;
+  EXPECT_EQ(reached.reply->body, "ok");
+
+  TlsServer proxy(credentials, answer, /*tunnel=*/true);
+  Redirector toTunnel("https://secure.example./x");
+  Client client(options(credentials.pem(),
+                        {{"HTTPS_PROXY", "http://127.0.0.1:" + std::to_string(proxy.port())}}));
+  const PostResult tunnelled = client.post(toTunnel.url(), kForm, std::nullopt);
+  ASSERT_TRUE(tunnelled.reply) << tunnelled.error;
+  const std::vector<std::string> seen = proxy.seen();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_TRUE(seen[0].starts_with("CONNECT secure.example.:443 HTTP/1.1\r\n")) << seen[0];
+  EXPECT_TRUE(seen[1].starts_with("GET /x HTTP/1.1\r\nHost: secure.example.\r\n")) << seen[1];
+}
+
 TEST(ClientTls, AServerThatNeverAnswersTheHandshakeTimesOut) {
   SilentListener silent;
   ASSERT_NE(silent.port(), 0);

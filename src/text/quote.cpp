@@ -69,6 +69,26 @@ bool actsOnTerminal(char32_t c) {
   return (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || isFormat(c);
 }
 
+bool breaksLineOrActsOnTerminal(char32_t c) { return c == '\n' || c == '\t' || actsOnTerminal(c); }
+
+// The text with the characters `escaped` picks, and bytes that are not UTF-8, escaped.
+std::string escapeWhere(std::string_view text, bool (*escaped)(char32_t)) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Utf8Char ch = decodeUtf8(text, pos);
+    if (!ch.valid) {
+      appendInvalidByte(out, ch.code);
+    } else if (escaped(ch.code)) {
+      appendEscape(out, ch.code);
+    } else {
+      out += text.substr(pos, ch.length);
+    }
+    pos += ch.length;
+  }
+  return out;
+}
+
 bool isControlForTopic(char32_t c) {
   return (c < 0x20 && c != '\t') || (c >= 0x7F && c <= 0x9F);
 }
@@ -115,21 +135,10 @@ std::string quoteTopicWord(std::string_view word) {
   return out;
 }
 
-std::string escapeForTerminal(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t pos = 0; pos < text.size();) {
-    const Utf8Char ch = decodeUtf8(text, pos);
-    if (!ch.valid) {
-      appendInvalidByte(out, ch.code);
-    } else if (actsOnTerminal(ch.code)) {
-      appendEscape(out, ch.code);
-    } else {
-      out += text.substr(pos, ch.length);
-    }
-    pos += ch.length;
-  }
-  return out;
+std::string escapeForTerminal(std::string_view text) { return escapeWhere(text, actsOnTerminal); }
+
+std::string escapeLineForTerminal(std::string_view text) {
+  return escapeWhere(text, breaksLineOrActsOnTerminal);
 }
 
 }  // namespace text

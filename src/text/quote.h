@@ -18,6 +18,10 @@ std::string quote(std::string_view text);
 /// separators (\u2028, \u2029), and bytes that are not UTF-8 (\xff). Everything else, backslashes included, stays byte for byte; no quotes are added.
 std::string escapeForTerminal(std::string_view text);
 
+/// escapeForTerminal, with line feeds and tabs escaped too (\n, \t): a text that must stay one
+/// line whatever its source, such as the cause of a failed exchange.
+std::string escapeLineForTerminal(std::string_view text);
+
 /// The character whose code is this byte (so 0xC3 is U+00C3), between single quotes,
 /// escaped like quote() when not printable; a single quote becomes \'.
 std::string quoteByte(unsigned char byte);

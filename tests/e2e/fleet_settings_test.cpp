@@ -84,26 +84,37 @@ TEST(Retries, ABusyControllerIsAskedAgainForTheFailedRequestOnly) {
   EXPECT_EQ(targets(got.requests), (std::vector<std::string>{kInstance, "/policy/", "/policy/"}));
 }
 
-// A controller that answers the instance request, then accepts the policy request and never
-// answers, holds the run no longer than HOV_MAX_TIME: the limit is the whole run's, and the
-// fatal line names the request that was waiting. A server silent from the start, and a name
-// server that never answers, are the client's unit table (src/http/client_retry_test.cpp).
-TEST(RunLimit, ASilentControllerEndsTheRunAtTheLimit) {
+// A controller that answers the instance request, then stalls in the policy exchange, holds the
+// run no longer than HOV_MAX_TIME: the limit is the whole run's, the fatal line names the
+// request that was waiting, and nothing of a body still coming is written. Where else in an
+// exchange the limit may pass, and a name server that never answers, are the client's unit
+// table (src/http/client_retry_test.cpp).
+TEST(RunLimit, AStallingControllerEndsTheRunAtTheLimit) {
+  const struct {
+    const char* name;
+    std::string policyReply;  // sent, and then nothing more
+  } cases[] = {
+      {"no reply", ""},
+      {"a body cut short", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nregistered "},
+  };
   const std::string a = loopback(66);
-  Outcome got = runAgainst(
-      a,
-      [&](Peer& peer) {
-        if (!peer.readRequest()) return;
-        peer.send(reply(200, "OK", "i|"));
-        peer.readRequest();
-        peer.awaitClientClose();
-      },
-      registerArgs(a), {{"HOV_MAX_TIME", "1"}, {"HOV_RETRY_MAX_TIME", "30"}});
-  EXPECT_EQ(got.run.status, 1);
-  EXPECT_EQ(got.run.out, "i|");
-  EXPECT_TRUE(isFatalLogLine(got.run.err, "Post \"http://" + a +
-                                              ":8000/policy/\": no answer within HOV_MAX_TIME (1s)"))
-      << got.run.err;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome got = runAgainst(
+        a,
+        [&](Peer& peer) {
+          if (!peer.readRequest()) return;
+          peer.send(reply(200, "OK", "i|"));
+          if (peer.readRequest()) peer.send(c.policyReply);
+          peer.awaitClientClose();
+        },
+        registerArgs(a), {{"HOV_MAX_TIME", "1"}, {"HOV_RETRY_MAX_TIME", "30"}});
+    EXPECT_EQ(got.run.status, 1);
+    EXPECT_EQ(got.run.out, "i|");
+    EXPECT_TRUE(isFatalLogLine(got.run.err, "Post \"http://" + a +
+                                                ":8000/policy/\": no answer within HOV_MAX_TIME (1s)"))
+        << got.run.err;
+  }
 }
 
 // Every trace line starts with "hov: "; the first names version and system.

@@ -66,6 +66,21 @@ TEST(Redirects, UnparsableLocationFailsTheExchange) {
                                                          "\"http://[::1\": "));
 }
 
+// The user part of a Location value stays unshown, also when the value does not parse.
+TEST(Redirects, UnparsableLocationNeverShowsItsUserInfo) {
+  const std::string a = loopback(37);
+  Outcome got = runAgainst(
+      a, {{reply(302, "Found", "", {"Location: http://admin:s3cret@host:8000/x y"})}},
+      registerArgs(a));
+  EXPECT_EQ(got.run.status, 1);
+  EXPECT_TRUE(isFatalLogLine(got.run.err, "Post \"" + instanceUrl(a) +
+                                              "\": failed to parse Location header "
+                                              "\"http://***@host:8000/x y\": invalid character "
+                                              "\" \" in URL"))
+      << got.run.err;
+  EXPECT_EQ(got.run.err.find("s3cret"), std::string::npos) << got.run.err;
+}
+
 // A host that is neither an address nor a name is refused before any lookup or connection: the
 // C library reads 127.0.0.010 as 127.0.0.8, a certificate check as 127.0.0.10.
 TEST(Redirects, NumericHostsThatAreNoAddressAreRefused) {
@@ -82,6 +97,48 @@ TEST(Redirects, NumericHostsThatAreNoAddressAreRefused) {
                                                 "\": neither an IP address nor a DNS name"))
         << got.run.err;
   }
+}
+
+// Names that only mean this machine reach loopback without a lookup and never through a
+// proxy, the final dot included; a name with an empty label is refused before the proxy sees
+// anything (a TLS library would take ".test" for any name under test).
+TEST(Redirects, LoopbackNamesAndEmptyLabelsOfAnySetting) {
+  const std::string a = loopback(36);
+  FakeController proxy(a, 0, Script{});
+  ASSERT_EQ(proxy.error(), "");
+  const std::string proxyUrl = "http://" + a + ":" + std::to_string(proxy.port());
+  const std::map<std::string, std::string> proxies = {{"HTTP_PROXY", proxyUrl},
+                                                      {"HTTPS_PROXY", proxyUrl}};
+  for (const std::string host : {"localhost.", "ctl.localhost", "LOCALHOST"}) {
+    SCOPED_TRACE(host);
+    FakeController local("127.0.0.1", 0, {{reply(200, "OK", "local|")}});
+    ASSERT_EQ(local.error(), "");
+    const std::string next = "http://" + host + ":" + std::to_string(local.port()) + "/instance/";
+    Outcome got = runAgainst(a, {{reply(307, "Moved", "", {"Location: " + next})},
+                                 {reply(200, "OK", "p")}},
+                             registerArgs(a), proxies);
+    EXPECT_EQ(got.run.status, 0) << got.run.err;
+    EXPECT_EQ(got.run.out, "local|p");
+    const std::vector<Request> reached = local.finish();
+    ASSERT_EQ(reached.size(), 1u);
+    EXPECT_EQ(headerValue(reached[0].bytes, "Host"),
+              host + ":" + std::to_string(local.port()));
+  }
+  const struct {
+    std::string next, host;
+  } refused[] = {{"https://.test/instance/", ".test"},
+                 {"http://www..example.test/", "www..example.test"}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.next);
+    Outcome got = runAgainst(a, {{reply(307, "Moved", "", {"Location: " + c.next})}},
+                             registerArgs(a), proxies);
+    EXPECT_EQ(got.run.status, 1);
+    EXPECT_TRUE(isFatalLogLine(got.run.err, "Post \"" + c.next + "\": invalid host \"" + c.host +
+                                                "\": a DNS name with an empty label"))
+        << got.run.err;
+  }
+  EXPECT_EQ(proxy.finish().size(), 0u);
+  EXPECT_EQ(proxy.connections(), 0);
 }
 
 // A server's Location text reaches the terminal only escaped: a C1 control sequence introducer

@@ -76,9 +76,8 @@ Routine drip(std::string head, std::string piece) {
 }
 
 // Bodies that would fill the machine's memory fail their exchange, whatever their framing and
-// compression; nothing of them reaches standard output. A body that never ends is cut at the run
-// limit: like any read error that ends a body, what came is the reply, and the run then ends at
-// the policy exchange, which the limit allows no more.
+// compression; nothing of them reaches standard output. A body that never ends fails its
+// exchange at the run limit.
 TEST(HostileReplies, BodiesPastTheLimitFail) {
   const std::string big(20 * 1024 * 1024, 'b');
   const std::string bomb = gzipped(std::string(64 * 1024 * 1024, '\0'));
@@ -88,26 +87,23 @@ TEST(HostileReplies, BodiesPastTheLimitFail) {
     Routine routine;
     std::map<std::string, std::string> environment;
     std::string message;  // of the fatal line
-    bool someOutput;
   } cases[] = {
       {"a compression bomb",
        play({{"HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
               std::to_string(bomb.size()) + "\r\n\r\n" + bomb}}),
-       {}, "Post \"" + instanceUrl(a) + "\": reply body exceeds 16 MiB", false},
+       {}, "Post \"" + instanceUrl(a) + "\": reply body exceeds 16 MiB"},
       {"a large error page read until close",
        play({{"HTTP/1.1 500 Oops\r\n\r\n" + big, true}}), {},
-       "Post \"" + instanceUrl(a) + "\": reply body exceeds 16 MiB", false},
+       "Post \"" + instanceUrl(a) + "\": reply body exceeds 16 MiB"},
       {"an endless chunked body",
        drip("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "1\r\nx\r\n"),
-       {{"HOV_MAX_TIME", "1"}}, "Post \"" + policyUrl(a) + "\": no answer within HOV_MAX_TIME (1s)",
-       true},
+       {{"HOV_MAX_TIME", "1"}}, "Post \"" + instanceUrl(a) + "\": no answer within HOV_MAX_TIME (1s)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Outcome got = runAgainst(a, c.routine, registerArgs(a), c.environment);
     EXPECT_EQ(got.run.status, 1);
-    EXPECT_EQ(got.run.out.find_first_not_of('x'), std::string::npos);
-    EXPECT_EQ(got.run.out.empty(), !c.someOutput);
+    EXPECT_EQ(got.run.out, "");
     EXPECT_TRUE(isFatalLogLine(got.run.err, c.message));
     EXPECT_EQ(countRequests(got.requests, "/policy/"), 0);
   }

@@ -95,6 +95,9 @@ TEST(Secrets, HttpProxyFailuresNeverShowTheCredentials) {
        "unsupported proxy scheme \"ftp\" in HTTP_PROXY"},
       {"password with an escape", {{"HTTP_PROXY", "http://" + kUser + ":" + kPassword + "%21@" + proxy + ":3129"}}, false,
        false, refused},
+      // The host decoded from the setting reaches the line escaped, never as a raw NUL.
+      {"host with an escaped NUL", {{"HTTP_PROXY", settingFor("a%00b:3128")}}, false, false,
+       "proxyconnect tcp: dial tcp: lookup a\\x00b: no such host"},
   };
   for (const auto& c : cases) for (const bool trace : {false, true}) {
     SCOPED_TRACE(std::string(c.name) + (trace ? ", traced" : ""));

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 extern char** environ;
 
@@ -68,14 +69,26 @@ void setUpOutput(posix_spawn_file_actions_t& actions, Output output, Pipes& pipe
   }
 }
 
-}  // namespace
+// The argument or environment strings of a child, with the null-terminated array of pointers
+// posix_spawn takes.
+class CStrings {
+ public:
+  explicit CStrings(std::vector<std::string> strings) : strings_(std::move(strings)) {
+    for (std::string& text : strings_) pointers_.push_back(text.data());
+    pointers_.push_back(nullptr);
+  }
+  char* const* data() const { return pointers_.data(); }
 
-ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                         const ProgramOptions& options) {
-  Pipes pipes;
+ private:
+  std::vector<std::string> strings_;
+  std::vector<char*> pointers_;
+};
+
+// The child's standard streams and working folder, made from the options; the pipes the test
+// reads and writes are left in `pipes`.
+void setUpStreams(posix_spawn_file_actions_t& actions, const ProgramOptions& options,
+                  Pipes& pipes) {
   makePipe(pipes.in);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipes.in[0], 0);
   setUpOutput(actions, options.output, pipes);
   if (options.errorClosed) {
@@ -87,16 +100,18 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
   if (options.workingDirectory)
     posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory->c_str());
   if (options.output == Output::PipeReaderGone) closeFd(pipes.out[0]);
+}
 
-  std::vector<std::string> argvStore{program};
-  argvStore.insert(argvStore.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : argvStore) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envStore = mergedEnvironment(options.env);
-  std::vector<char*> envp;
-  for (std::string& entry : envStore) envp.push_back(entry.data());
-  envp.push_back(nullptr);
+// Starts the child with its streams set up; closes the child's ends of the pipes here.
+pid_t startChild(const std::string& program, const std::vector<std::string>& args,
+                 const ProgramOptions& options, Pipes& pipes) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  setUpStreams(actions, options, pipes);
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const CStrings childArgv(std::move(argv));
+  const CStrings childEnvironment(mergedEnvironment(options.env));
 
   // This process ignores SIGPIPE (a child that does not read its input must not kill the test);
   // a program that does not guard its own writes must still show it.
@@ -110,8 +125,8 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
   pid_t pid = 0;
-  const int spawned =
-      posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes,
+                                  childArgv.data(), childEnvironment.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   closeFd(pipes.in[0]);
@@ -119,13 +134,39 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
   closeFd(pipes.err[1]);
   if (spawned != 0)
     throw std::runtime_error("cannot start " + program + ": " + std::strerror(spawned));
+  return pid;
+}
 
+// One turn of the exchange with a running child: reads what is ready on its output and error
+// pipes, writes what its input can take; a pipe that ends is closed.
+void serveStreams(const pollfd (&ready)[4], const ProgramOptions& options, Pipes& pipes,
+                  std::size_t& written, ProgramResult& result) {
+  char buffer[65536];
+  for (int i = 0; i < 2; ++i) {
+    if (!(ready[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    int& fd = i == 0 ? pipes.out[0] : pipes.err[0];
+    const bool oneByte = i == 0 && options.output == Output::PipeReadOneByte;
+    const ssize_t n = ::read(fd, buffer, oneByte ? 1 : sizeof buffer);
+    if (n > 0) (i == 0 ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
+    if (n <= 0 || oneByte) closeFd(fd);
+  }
+  if (ready[2].revents & (POLLOUT | POLLERR | POLLHUP)) {
+    const ssize_t n = ::write(pipes.in[1], options.input.data() + written,
+                              options.input.size() - written);
+    if (n > 0) written += static_cast<std::size_t>(n);
+    if (n < 0 || written == options.input.size()) closeFd(pipes.in[1]);
+  }
+}
+
+// Feeds the child its input and reads its streams until they and the child have ended, or until
+// the limit, where the child is killed.
+void exchangeWithChild(pid_t pid, const ProgramOptions& options, Pipes& pipes,
+                       ProgramResult& result) {
   // The child's end is seen through a descriptor that polls like the pipes, so every wait below
   // is one poll with the time left.
   int exitFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
   if (options.input.empty()) closeFd(pipes.in[1]);
 
-  ProgramResult result;
   std::size_t written = 0;
   const auto deadline = std::chrono::steady_clock::now() + options.limit;
   while (pipes.out[0] >= 0 || pipes.err[0] >= 0 || pipes.in[1] >= 0 || exitFd >= 0) {
@@ -136,30 +177,25 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
       result.timedOut = true;
       break;
     }
-    pollfd fds[4] = {{pipes.out[0], POLLIN, 0},
-                     {pipes.err[0], POLLIN, 0},
-                     {pipes.in[1], POLLOUT, 0},
-                     {exitFd, POLLIN, 0}};
-    if (::poll(fds, 4, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
-    char buffer[65536];
-    for (int i = 0; i < 2; ++i) {
-      if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      int& fd = i == 0 ? pipes.out[0] : pipes.err[0];
-      const bool oneByte = i == 0 && options.output == Output::PipeReadOneByte;
-      const ssize_t n = ::read(fd, buffer, oneByte ? 1 : sizeof buffer);
-      if (n > 0) (i == 0 ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
-      if (n <= 0 || oneByte) closeFd(fd);
-    }
-    if (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) {
-      const ssize_t n = ::write(pipes.in[1], options.input.data() + written,
-                                options.input.size() - written);
-      if (n > 0) written += static_cast<std::size_t>(n);
-      if (n < 0 || written == options.input.size()) closeFd(pipes.in[1]);
-    }
-    if (fds[3].revents) closeFd(exitFd);  // ended; reaped below
+    pollfd ready[4] = {{pipes.out[0], POLLIN, 0},
+                       {pipes.err[0], POLLIN, 0},
+                       {pipes.in[1], POLLOUT, 0},
+                       {exitFd, POLLIN, 0}};
+    if (::poll(ready, 4, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+    serveStreams(ready, options, pipes, written, result);
+    if (ready[3].revents) closeFd(exitFd);  // ended; reaped by the caller
   }
   closeFd(exitFd);
+}
 
+}  // namespace
+
+ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                         const ProgramOptions& options) {
+  Pipes pipes;
+  const pid_t pid = startChild(program, args, options, pipes);
+  ProgramResult result;
+  exchangeWithChild(pid, options, pipes, result);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

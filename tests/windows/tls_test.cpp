@@ -70,6 +70,7 @@ TEST_F(Tls, RedirectToHttpsNeedsATrustedCertificateForTheHost) {
     bool accepted;
   } cases[] = {
       {"trusted, for the host name", forName, "localhost", true},
+      {"trusted, for the host name ended by a dot", forName, "localhost.", true},
       {"trusted, for another host name", forOtherName, "localhost", false},
       {"not trusted", untrusted, "localhost", false},
       {"trusted, for the address", forAddress, "127.0.0.1", true},

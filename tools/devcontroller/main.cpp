@@ -148,6 +148,117 @@ std::string peerText(const sockaddr_storage& address) {
   return "[" + std::string(host) + "]:" + std::to_string(port);
 }
 
+// The address to listen on: the setting's IPv4 or IPv6 address and its port.
+struct ListenAddress {
+  sockaddr_storage address{};
+  socklen_t length = 0;
+  int family = AF_INET;
+};
+
+std::optional<ListenAddress> listenAddressOf(const Settings& settings) {
+  ListenAddress where;
+  auto& v4 = reinterpret_cast<sockaddr_in&>(where.address);
+  auto& v6 = reinterpret_cast<sockaddr_in6&>(where.address);
+  const uint16_t port = htons(static_cast<uint16_t>(settings.port));
+  if (inet_pton(AF_INET, settings.listenAddress.c_str(), &v4.sin_addr) == 1) {
+    v4.sin_family = AF_INET;
+    v4.sin_port = port;
+    where.length = sizeof v4;
+  } else if (inet_pton(AF_INET6, settings.listenAddress.c_str(), &v6.sin6_addr) == 1) {
+    where.family = AF_INET6;
+    v6.sin6_family = AF_INET6;
+    v6.sin6_port = port;
+    where.length = sizeof v6;
+  } else {
+    return std::nullopt;
+  }
+  return where;
+}
+
+void reportCannotListen(const Settings& settings) {
+  std::fprintf(stderr, "devcontroller: cannot listen on %s port %d: %s\n",
+               settings.listenAddress.c_str(), settings.port, std::strerror(errno));
+}
+
+// The listening socket, after the time the settings ask it to refuse connections; -1 when it
+// cannot be had, said on standard error.
+int openListener(const Settings& settings, const ListenAddress& where) {
+  int listener = ::socket(where.family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int on = 1;
+  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  if (listener < 0 ||
+      ::bind(listener, reinterpret_cast<const sockaddr*>(&where.address), where.length) != 0) {
+    reportCannotListen(settings);
+    return -1;
+  }
+  if (settings.refuseSeconds > 0) {
+    // Bound but not listening: the port is ours, and every connection to it is refused.
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", settings.refuseSeconds);
+    log("refusing connections on " + peerText(where.address) + " for " + seconds + " s");
+    std::this_thread::sleep_until(started() +
+                                  std::chrono::duration<double>(settings.refuseSeconds));
+  }
+  // A fleet connects by the hundred at once: the backlog takes them all, so that none waits
+  // for the client's own connection retry.
+  if (::listen(listener, SOMAXCONN) != 0) {
+    reportCannotListen(settings);
+    return -1;
+  }
+  log("listening on " + peerText(where.address));
+  return listener;
+}
+
+// Serves the connection on a thread of its own, which leaves the limit when it ends.
+void serveOnThread(int fd, const sockaddr_storage& peer, Behaviour& behaviour,
+                   ConnectionLimit& limit) {
+  try {
+    std::thread([fd, who = peerText(peer), &behaviour, &limit] {
+      serve(fd, who, behaviour);
+      limit.leave();
+    }).detach();
+  } catch (const std::system_error& e) {
+    // No thread to be had: this connection is closed, the next ones may find one.
+    log(std::string("cannot serve a connection: ") + e.what());
+    ::close(fd);
+    limit.leave();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+// Accepts connections for ever, at most the limit at once; returns 1 when accepting fails for
+// good. The behaviour and the limit outlive the connections' threads.
+int acceptConnections(int listener, Behaviour& behaviour, ConnectionLimit& limit) {
+  bool failing = false;  // the last accept failed: its cause is logged once, not at every try
+  for (;;) {
+    if (!limit.tryEnter()) {
+      log(std::to_string(limit.most()) + " connections open, the most served at once: the next "
+          "waits until one ends");
+      limit.enter();
+    }
+    sockaddr_storage peer{};
+    socklen_t peerLength = sizeof peer;
+    int fd = ::accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
+    if (fd >= 0) {
+      failing = false;
+      serveOnThread(fd, peer, behaviour, limit);
+      continue;
+    }
+    const int error = errno;
+    limit.leave();
+    const AfterAcceptFailure after = afterAcceptFailure(error);
+    if (after == AfterAcceptFailure::AcceptAgain) continue;
+    if (after == AfterAcceptFailure::Stop) {
+      std::fprintf(stderr, "devcontroller: accept: %s\n", std::strerror(error));
+      return 1;
+    }
+    if (!failing) log(std::string("accept: ") + std::strerror(error) + "; going on");
+    failing = true;
+    // Descriptors or memory come back as connections end; trying at once would spin.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
 int run(int argc, char** argv) {
   started();
   std::vector<std::string> words(argv + 1, argv + argc);
@@ -161,97 +272,21 @@ int run(int argc, char** argv) {
     return 2;
   }
   const Settings& settings = read.settings;
-  const std::string& listenAddress = settings.listenAddress;
-  const int port = settings.port;
   static Behaviour behaviour;
   behaviour.neverAnswer = settings.neverAnswer;
   if (settings.admitPerSecond > 0)
     behaviour.admission = std::make_unique<AdmissionControl>(settings.admitPerSecond);
 
-  sockaddr_storage address{};
-  socklen_t addressLength = 0;
-  int family = AF_INET;
-  auto& v4 = reinterpret_cast<sockaddr_in&>(address);
-  auto& v6 = reinterpret_cast<sockaddr_in6&>(address);
-  if (inet_pton(AF_INET, listenAddress.c_str(), &v4.sin_addr) == 1) {
-    v4.sin_family = AF_INET;
-    v4.sin_port = htons(static_cast<uint16_t>(port));
-    addressLength = sizeof v4;
-  } else if (inet_pton(AF_INET6, listenAddress.c_str(), &v6.sin6_addr) == 1) {
-    family = AF_INET6;
-    v6.sin6_family = AF_INET6;
-    v6.sin6_port = htons(static_cast<uint16_t>(port));
-    addressLength = sizeof v6;
-  } else {
-    std::fprintf(stderr, "devcontroller: not an IP address: %s\n", listenAddress.c_str());
+  const std::optional<ListenAddress> where = listenAddressOf(settings);
+  if (!where) {
+    std::fprintf(stderr, "devcontroller: not an IP address: %s\n",
+                 settings.listenAddress.c_str());
     return 2;
   }
-
-  int listener = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  int on = 1;
-  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), addressLength) != 0) {
-    std::fprintf(stderr, "devcontroller: cannot listen on %s port %d: %s\n", listenAddress.c_str(),
-                 port, std::strerror(errno));
-    return 1;
-  }
-  if (settings.refuseSeconds > 0) {
-    // Bound but not listening: the port is ours, and every connection to it is refused.
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%g", settings.refuseSeconds);
-    log("refusing connections on " + peerText(address) + " for " + seconds + " s");
-    std::this_thread::sleep_until(started() +
-                                  std::chrono::duration<double>(settings.refuseSeconds));
-  }
-  // A fleet connects by the hundred at once: the backlog takes them all, so that none waits
-  // for the client's own connection retry.
-  if (::listen(listener, SOMAXCONN) != 0) {
-    std::fprintf(stderr, "devcontroller: cannot listen on %s port %d: %s\n", listenAddress.c_str(),
-                 port, std::strerror(errno));
-    return 1;
-  }
-  log("listening on " + peerText(address));
-
+  const int listener = openListener(settings, *where);
+  if (listener < 0) return 1;
   static ConnectionLimit limit(settings.maxConnections);
-  bool failing = false;  // the last accept failed: its cause is logged once, not at every try
-  for (;;) {
-    if (!limit.tryEnter()) {
-      log(std::to_string(limit.most()) + " connections open, the most served at once: the next "
-          "waits until one ends");
-      limit.enter();
-    }
-    sockaddr_storage peer{};
-    socklen_t peerLength = sizeof peer;
-    int fd = ::accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
-    if (fd < 0) {
-      const int error = errno;
-      limit.leave();
-      const AfterAcceptFailure after = afterAcceptFailure(error);
-      if (after == AfterAcceptFailure::AcceptAgain) continue;
-      if (after == AfterAcceptFailure::Stop) {
-        std::fprintf(stderr, "devcontroller: accept: %s\n", std::strerror(error));
-        return 1;
-      }
-      if (!failing) log(std::string("accept: ") + std::strerror(error) + "; going on");
-      failing = true;
-      // Descriptors or memory come back as connections end; trying at once would spin.
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      continue;
-    }
-    failing = false;
-    try {
-      std::thread([fd, who = peerText(peer)] {
-        serve(fd, who, behaviour);
-        limit.leave();
-      }).detach();
-    } catch (const std::system_error& e) {
-      // No thread to be had: this connection is closed, the next ones may find one.
-      log(std::string("cannot serve a connection: ") + e.what());
-      ::close(fd);
-      limit.leave();
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-  }
+  return acceptConnections(listener, behaviour, limit);
 }
 
 }  // namespace

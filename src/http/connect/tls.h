@@ -39,13 +39,14 @@ class TlsConnector {
   TlsConnector& operator=(const TlsConnector&) = delete;
 
   /// Runs the client handshake on the connected socket within `limit`, checking the server's
-  /// certificate chain and that it names `host`: the address, or the name (also sent as the
-  /// server name indication), as `kind` says. Returns nullptr with the cause on failure:
+  /// certificate chain and that it names `host`: its address, or its name without the final
+  /// dot (Host::certificateName, also sent as the server name indication). Returns nullptr with
+  /// the cause on failure:
   /// "TLS handshake timeout", "TLS handshake failed: certificate verify failed (...)",
   /// "TLS handshake failed: no trusted root certificates found (...)".
   std::unique_ptr<Transport> handshake(boost::asio::io_context& io,
-                                       boost::asio::ip::tcp::socket socket, std::string_view host,
-                                       HostKind kind, std::chrono::steady_clock::duration limit,
+                                       boost::asio::ip::tcp::socket socket, const Host& host,
+                                       std::chrono::steady_clock::duration limit,
                                        std::string& cause);
 
  private:

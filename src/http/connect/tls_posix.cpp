@@ -146,7 +146,7 @@ TlsConnector::TlsConnector(const TlsSettings& settings) : impl_(std::make_unique
 TlsConnector::~TlsConnector() = default;
 
 std::unique_ptr<Transport> TlsConnector::handshake(asio::io_context& io, tcp::socket socket,
-                                                   std::string_view host, HostKind kind,
+                                                   const Host& host,
                                                    std::chrono::steady_clock::duration limit,
                                                    std::string& cause) {
   if (!impl_->context) {
@@ -162,12 +162,15 @@ std::unique_ptr<Transport> TlsConnector::handshake(asio::io_context& io, tcp::so
   auto transport =
       std::make_unique<TlsTransport>(io, std::move(socket), *impl_->context, impl_->runDeadline);
   SSL* session = transport->stream().native_handle();
-  // The identity checked is the one dialled: an address as an address, a name as a name. A
+  // The identity checked is the one dialled: an address as an address, a name as a name (its
+  // final dot only ends it: certificates and the server name indication never carry one). A
   // host that is neither was not dialled, and matches no certificate.
-  const std::string name(host);
-  if (kind == HostKind::Address) {
-    X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(session), name.c_str());
+  if (host.address) {
+    const std::string bytes = addressBytes(*host.address);
+    X509_VERIFY_PARAM_set1_ip(SSL_get0_param(session),
+                              reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   } else {
+    const std::string name(host.certificateName());
     SSL_set_tlsext_host_name(session, name.c_str());  // server name indication
     SSL_set1_host(session, name.c_str());
   }

@@ -32,5 +32,28 @@ TEST(PostError, ShowsUserInfoAsTheTraceDoes) {
     EXPECT_EQ(postError(c.url, "cause"), "Post \"" + std::string(c.shown) + "\": cause") << c.url;
 }
 
+// Whatever a cause carries (a host decoded from a proxy setting, a system's message), the line
+// stays one line and nothing in it acts on the terminal; causes of plain text stay as they are.
+TEST(PostError, EscapesWhatTheCauseCarries) {
+  using namespace std::literals;
+  const struct {
+    std::string_view cause, shown;
+  } cases[] = {
+      {"proxyconnect tcp: dial tcp: lookup a\0b: no such host"sv,
+       "proxyconnect tcp: dial tcp: lookup a\\x00b: no such host"},
+      {"lookup x\ny: no such host", "lookup x\\ny: no such host"},
+      {"lookup \x1b[2J\t\r: no such host", "lookup \\x1b[2J\\t\\r: no such host"},
+      {"lookup \xe2\x80\xae\xff: no such host", "lookup \\u202e\\xff: no such host"},
+      {"invalid host \"a\\x00\": neither an IP address nor a DNS name",
+       "invalid host \"a\\x00\": neither an IP address nor a DNS name"},
+      {"dial tcp [::1]:8000: connect: connection refused",
+       "dial tcp [::1]:8000: connect: connection refused"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(postError("http://192.0.2.10:8000/", c.cause),
+              "Post \"http://192.0.2.10:8000/\": " + std::string(c.shown))
+        << c.cause;
+}
+
 }  // namespace
 }  // namespace http

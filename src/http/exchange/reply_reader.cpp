@@ -144,34 +144,94 @@ std::string headReadFailure(const beast::error_code& ec) {
   return readFailure(ec);
 }
 
-// Feeds the body to the parser until the message ends. Returns false when the body ended
-// early: a read error, the connection closed before the framing said, a broken chunk or a
-// damaged gzip stream. `sawEnd` tells whether the peer ended the stream.
-bool readBody(Transport& transport, beast::flat_buffer& buffer, ReplyParser& parser,
-              const BodyCollector& collector, bool& sawEnd) {
+// Feeds the parser until the head of one reply is in. The parser's own limit applies to each
+// piece of the head it takes at once (status line, fields): the budget for all heads of the
+// exchange is kept here, and `headBytes` tells what this head took of it. Returns the cause
+// when the head is not complete, else nothing.
+std::optional<std::string> readHead(Transport& transport, beast::flat_buffer& buffer,
+                                    ReplyParser& parser, std::size_t budget,
+                                    std::size_t& headBytes) {
+  beast::error_code ec;
+  while (!parser.is_header_done()) {
+    if (buffer.size() > 0) {
+      const std::size_t used = parser.put(buffer.data(), ec);
+      buffer.consume(used);
+      headBytes += used;
+      const bool pendingOverBudget =
+          ec == bhttp::error::need_more && headBytes + buffer.size() > budget;
+      if (ec == bhttp::error::header_limit || pendingOverBudget || headBytes > budget)
+        return "reply head exceeds 10 MiB";
+      if (!ec) continue;
+      if (ec != bhttp::error::need_more) return "malformed HTTP response";
+    }
+    if (!readMore(transport, buffer, ec)) return headReadFailure(ec);
+  }
+  return std::nullopt;
+}
+
+// How the body of a reply ended.
+struct BodyEnd {
+  bool complete = false;  // where its framing says, and nothing of it damaged
+  bool sawEnd = false;    // the peer ended the stream
+  bool timedOut = false;  // a read passed the connection's deadline
+};
+
+// Feeds the body to the parser until the message ends, or until it ends early: a read error,
+// the connection closed before the framing said, a broken chunk or a damaged gzip stream.
+BodyEnd readBody(Transport& transport, beast::flat_buffer& buffer, ReplyParser& parser,
+                 const BodyCollector& collector) {
+  BodyEnd end;
   beast::error_code ec;
   while (!parser.is_done()) {
-    if (collector.damaged) return false;
+    if (collector.damaged) return end;
     if (buffer.size() > 0) {
       buffer.consume(parser.put(buffer.data(), ec));
       if (!ec) continue;
-      if (ec != bhttp::error::need_more) return false;
+      if (ec != bhttp::error::need_more) return end;
     }
     if (!readMore(transport, buffer, ec)) {
-      if (ec != boost::asio::error::eof) return false;
-      sawEnd = true;
+      end.timedOut = ec == boost::asio::error::timed_out;
+      if (ec != boost::asio::error::eof) return end;
+      end.sawEnd = true;
       // Framing "until close" ends here; any other framing is cut short.
       parser.put_eof(ec);
-      return !ec;
+      end.complete = !ec;
+      return end;
     }
   }
-  return !collector.damaged;
+  end.complete = !collector.damaged;
+  return end;
+}
+
+bool isInterim(int status) { return status >= 100 && status < 200 && status != 101; }
+
+ReplyOutcome failed(std::string cause) {
+  ReplyOutcome outcome;
+  outcome.cause = std::move(cause);
+  return outcome;
+}
+
+// The final reply once its body was read as far as it goes.
+ReplyOutcome finished(ReplyParser& parser, BodyCollector& collector, const BodyEnd& end,
+                      bool headOnly, const beast::flat_buffer& buffer) {
+  ReplyOutcome outcome;
+  outcome.ok = true;
+  ReadReply& reply = outcome.reply;
+  reply.status = parser.status();
+  reply.body = std::move(collector.bytes);
+  reply.location = parser.location();
+  reply.retryAfter = parser.retryAfter();
+  reply.reason = std::move(parser.reason());
+  reply.fields = std::move(parser.fields());
+  // Bytes after the reply were never asked for: the connection is out of step.
+  reply.reusable = end.complete && !end.sawEnd && !headOnly && reply.status != 101 &&
+                   parser.keep_alive() && buffer.size() == 0;
+  return outcome;
 }
 
 }  // namespace
 
 ReplyOutcome readReply(Transport& transport, const ReplyReadOptions& options) {
-  ReplyOutcome outcome;
   beast::flat_buffer buffer;
   BodyCollector collector;
   collector.limit = options.bodyLimit;
@@ -183,58 +243,21 @@ ReplyOutcome readReply(Transport& transport, const ReplyReadOptions& options) {
     parser.body_limit(boost::none);
     if (options.headOnly) parser.skip(true);
 
-    // The parser's own limit applies to each piece of the head it takes at once (status line,
-    // fields): the budget for the whole head is kept here.
     std::size_t headBytes = 0;
-    beast::error_code ec;
-    while (!parser.is_header_done()) {
-      if (buffer.size() > 0) {
-        const std::size_t used = parser.put(buffer.data(), ec);
-        buffer.consume(used);
-        headBytes += used;
-        const bool pendingOverBudget =
-            ec == bhttp::error::need_more && headBytes + buffer.size() > budget;
-        if (ec == bhttp::error::header_limit || pendingOverBudget || headBytes > budget) {
-          outcome.cause = "reply head exceeds 10 MiB";
-          return outcome;
-        }
-        if (!ec) continue;
-        if (ec != bhttp::error::need_more) {
-          outcome.cause = "malformed HTTP response";
-          return outcome;
-        }
-      }
-      if (!readMore(transport, buffer, ec)) {
-        outcome.cause = headReadFailure(ec);
-        return outcome;
-      }
-    }
-
-    const int status = parser.status();
-    if (status >= 100 && status < 200 && status != 101) {
+    if (std::optional<std::string> cause = readHead(transport, buffer, parser, budget, headBytes))
+      return failed(std::move(*cause));
+    if (isInterim(parser.status())) {
       budget -= headBytes;  // the interim reply has no body; the next reply follows
       continue;
     }
 
     // The head is in: what the buffer grew to for it is not kept while the body comes.
     buffer.shrink_to_fit();
-    bool sawEnd = false;
-    const bool complete = readBody(transport, buffer, parser, collector, sawEnd);
-    if (collector.tooLarge) {
-      outcome.cause = "reply body exceeds " + sizeText(options.bodyLimit);
-      return outcome;
-    }
-    outcome.ok = true;
-    outcome.reply.status = status;
-    outcome.reply.body = std::move(collector.bytes);
-    outcome.reply.location = parser.location();
-    outcome.reply.retryAfter = parser.retryAfter();
-    outcome.reply.reason = std::move(parser.reason());
-    outcome.reply.fields = std::move(parser.fields());
-    // Bytes after the reply were never asked for: the connection is out of step.
-    outcome.reply.reusable = complete && !sawEnd && !options.headOnly && status != 101 &&
-                             parser.keep_alive() && buffer.size() == 0;
-    return outcome;
+    const BodyEnd end = readBody(transport, buffer, parser, collector);
+    if (collector.tooLarge) return failed("reply body exceeds " + sizeText(options.bodyLimit));
+    // A body that was still coming when time ran out is no reply: what came of it is not one.
+    if (end.timedOut) return failed(readFailure(boost::asio::error::timed_out));
+    return finished(parser, collector, end, options.headOnly, buffer);
   }
 }
 

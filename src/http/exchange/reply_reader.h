@@ -52,8 +52,9 @@ struct ReplyReadOptions {
 /// Fails when the connection ends or breaks before a complete head, when a head is malformed
 /// or the heads exceed the budget. Once the head is in, a read error, an early end or a
 /// damaged gzip stream only ends the body: the bytes until then are the body, and the
-/// connection is not reusable. A body that would take more than the body limit fails the
-/// read: "reply body exceeds 16 MiB".
+/// connection is not reusable. A read that passes the connection's deadline fails the read
+/// wherever it comes, in the body too. A body that would take more than the body limit fails
+/// the read: "reply body exceeds 16 MiB".
 ReplyOutcome readReply(Transport& transport, const ReplyReadOptions& options = {});
 
 }  // namespace http

@@ -123,6 +123,32 @@ TEST(ReadReply, EndsTheBodyAtAReadErrorOrDamage) {
   EXPECT_FALSE(outcome.reply.reusable);
 }
 
+// A read that passes the connection's deadline fails the read wherever it comes: unlike an
+// early end, it leaves no body behind.
+TEST(ReadReply, ARunOutDeadlineFailsTheReadWhereverItComes) {
+  const std::string zipped = gzipped(std::string(5000, 'z'));
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"before the head", ""},
+      {"in the head", "HTTP/1.1 200 OK\r\nContent-Le"},
+      {"after an interim reply", "HTTP/1.1 100 Continue\r\n\r\n"},
+      {"in a body of known length", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nhello world"},
+      {"in a chunked body", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n"},
+      {"in a body read until close", "HTTP/1.1 500 Oops\r\n\r\nall of it"},
+      {"in a gzip body", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" +
+                             zipped.substr(0, zipped.size() / 2)},
+  };
+  for (const auto& c : cases) {
+    ScriptedTransport transport({c.bytes}, boost::asio::error::timed_out);
+    const ReplyOutcome outcome = readReply(transport);
+    EXPECT_FALSE(outcome.ok) << c.name;
+    EXPECT_EQ(outcome.cause, "read: connection timed out") << c.name;
+    EXPECT_EQ(outcome.reply.body, "") << c.name;
+  }
+}
+
 TEST(ReadReply, FailsWithoutACompleteHead) {
   const struct {
     const char* name;

@@ -14,7 +14,7 @@ void traceProxy(const Trace& trace, std::string_view url, const ProxyChoice& cho
   // The proxy as host and port only: the setting itself may hold credentials.
   const std::string proxy = std::string("http://") +
                             (choice.proxy->authorization.empty() ? "" : "***@") +
-                            hostPort(choice.proxy->host, choice.proxy->port);
+                            hostPort(choice.proxy->host.text, choice.proxy->port);
   trace.line("proxy " + traceText(proxy) + " for " + destination + ": " + choice.reason);
 }
 

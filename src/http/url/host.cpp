@@ -1,5 +1,7 @@
 #include "http/url/host.h"
 
+#include "http/url/address.h"
+#include "http/url/ascii.h"
 #include "text/ip_address.h"
 
 namespace http {
@@ -46,20 +48,70 @@ bool isDnsName(std::string_view host) {
   return true;
 }
 
-std::string_view lastLabel(std::string_view host) {
+std::string_view withoutFinalDot(std::string_view host) {
   if (!host.empty() && host.back() == '.') host.remove_suffix(1);
+  return host;
+}
+
+std::string_view lastLabel(std::string_view host) {
+  host = withoutFinalDot(host);
   return host.substr(host.rfind('.') + 1);
+}
+
+// ".test", "a..b", "a..", ".": a label left empty (the final dot only ends the name).
+bool hasEmptyLabel(std::string_view host) {
+  if (host.empty()) return false;
+  host = withoutFinalDot(host);
+  return host.empty() || host.front() == '.' || host.back() == '.' ||
+         host.find("..") != std::string_view::npos;
+}
+
+// "localhost", "LocalHost.", "ctl.localhost": names that only ever mean this machine.
+bool isLoopbackName(std::string_view host) {
+  const std::string name = lowerAscii(withoutFinalDot(host));
+  return name == "localhost" || name.ends_with(".localhost");
 }
 
 }  // namespace
 
 std::optional<HostKind> readHostKind(std::string_view host, std::string& cause) {
   if (text::readIp(host)) return HostKind::Address;
+  if (hasEmptyLabel(host)) {
+    cause = "a DNS name with an empty label";
+    return std::nullopt;
+  }
   if (isNumber(lastLabel(host))) {
     cause = "neither an IP address nor a DNS name";
     return std::nullopt;
   }
   return isDnsName(host) ? HostKind::Name : HostKind::NoName;
+}
+
+bool Host::loopback() const {
+  if (loopbackName) return true;
+  if (!address) return false;
+  if (address->is_v4()) return address->to_v4().to_bytes()[0] == 127;
+  const boost::asio::ip::address_v6 v6 = address->to_v6();
+  return v6.is_loopback() || (v6.is_v4_mapped() && v6.to_bytes()[12] == 127);
+}
+
+std::string_view Host::certificateName() const {
+  return kind == HostKind::Name ? withoutFinalDot(text) : std::string_view(text);
+}
+
+std::optional<Host> readHost(std::string_view text, std::string& cause) {
+  Host host;
+  host.text.assign(text);
+  host.address = hostAddress(text);
+  if (host.address) {
+    host.kind = HostKind::Address;
+    return host;
+  }
+  const std::optional<HostKind> kind = readHostKind(text, cause);
+  if (!kind) return std::nullopt;
+  host.kind = *kind;
+  host.loopbackName = host.kind == HostKind::Name && isLoopbackName(text);
+  return host;
 }
 
 }  // namespace http

@@ -66,13 +66,12 @@ void splitEntry(std::string_view entry, std::string_view& name, std::uint16_t& p
   if (port != 0) name = entry.substr(0, colon);
 }
 
-// "localhost", 127.0.0.0/8 or ::1.
-bool isLoopback(std::string_view host, const std::optional<text::IpAddress>& address) {
-  if (host == "localhost") return true;
-  if (!address) return false;
-  if (text::isIpv4Mapped(*address)) return (*address)[12] == 127;
-  constexpr text::IpAddress kIpv6Loopback{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-  return *address == kIpv6Loopback;
+// The address in the 16-byte form NO_PROXY's entries are read into (IPv4 held IPv4-mapped).
+std::optional<text::IpAddress> heldAddress(const Host& host) {
+  if (!host.address) return std::nullopt;
+  if (host.address->is_v6()) return host.address->to_v6().to_bytes();
+  const auto v4 = host.address->to_v4().to_bytes();
+  return text::IpAddress{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, v4[0], v4[1], v4[2], v4[3]};
 }
 
 std::string base64(std::string_view bytes) {
@@ -136,20 +135,19 @@ ProxyChoice parseProxySetting(const std::string& setting, const std::string& var
     return choice;
   }
   Proxy proxy;
-  proxy.host = parsed.host_address();
-  if (proxy.host.empty()) {
+  const std::string host = parsed.host_address();
+  if (host.empty()) {
     choice.cause = "no host in the proxy URL in " + variable;
     return choice;
   }
   std::string hostCause;
-  const std::optional<HostKind> kind = readHostKind(proxy.host, hostCause);
-  if (!kind) {
-    choice.cause =
-        "invalid host " + text::quote(proxy.host) + " in the proxy URL in " + variable + ": " +
-        hostCause;
+  std::optional<Host> read = readHost(host, hostCause);
+  if (!read) {
+    choice.cause = "invalid host " + text::quote(host) + " in the proxy URL in " + variable +
+                   ": " + hostCause;
     return choice;
   }
-  proxy.hostKind = *kind;
+  proxy.host = std::move(*read);
   proxy.port = 80;
   if (parsed.has_port() && !parsed.port().empty()) {
     proxy.port = parsePort(parsed.port());
@@ -166,11 +164,11 @@ ProxyChoice parseProxySetting(const std::string& setting, const std::string& var
 
 }  // namespace
 
-bool bypassesProxy(std::string_view noProxy, std::string_view rawHost, std::uint16_t port) {
-  std::string host = lowerAscii(rawHost);
+bool bypassesProxy(std::string_view noProxy, const Host& destination, std::uint16_t port) {
+  if (destination.loopback()) return true;
+  std::string host = lowerAscii(destination.text);
   if (!host.empty() && host.back() == '.') host.pop_back();
-  const std::optional<text::IpAddress> address = text::readIp(host);
-  if (isLoopback(host, address)) return true;
+  const std::optional<text::IpAddress> address = heldAddress(destination);
 
   while (!noProxy.empty()) {
     const std::size_t comma = noProxy.find(',');

@@ -13,13 +13,12 @@
 namespace http {
 
 struct Proxy {
-  std::string host;  ///< without brackets
+  /// The host without brackets, as read once: the proxy is dialled by this reading.
+  Host host;
   std::uint16_t port = 0;
   /// "Basic <base64 of user:password>" when the setting carries user info, else empty.
   /// Never part of an error text.
   std::string authorization;
-  /// What the host names: the proxy is dialled by this reading.
-  HostKind hostKind = HostKind::NoName;
 };
 
 struct ProxyChoice {
@@ -34,12 +33,12 @@ struct ProxyChoice {
 /// may hold credentials).
 ProxyChoice proxyFor(const RequestUrl& url, const platform::Environment& environment);
 
-/// True when the destination is reached directly: it is "localhost" or a loopback address, or
-/// the NO_PROXY list names it. Entries: "*"; an IP address; a CIDR range ("10.0.0.0/8",
+/// True when the destination is reached directly: it is loopback (Host::loopback: "localhost",
+/// a name under ".localhost", a loopback address), or the NO_PROXY list names it. Entries: "*"; an IP address; a CIDR range ("10.0.0.0/8",
 /// "2001:db8::/32"); a host name, which also covers all its subdomains, with or without a
 /// leading "." or "*." ("example.com", ".example.com" and "*.example.com" all cover
 /// example.com and www.example.com); any name or address may carry ":port" (IPv6 in brackets),
 /// and then covers only that port. Names compare without regard to letter case.
-bool bypassesProxy(std::string_view noProxy, std::string_view host, std::uint16_t port);
+bool bypassesProxy(std::string_view noProxy, const Host& host, std::uint16_t port);
 
 }  // namespace http

@@ -21,6 +21,9 @@ TEST(BypassesProxy, MatchesNoProxyEntries) {
       // Never through a proxy, whatever the list says.
       {"", "localhost", 8000, true},
       {"", "LocalHost.", 8000, true},
+      {"", "ctl.localhost", 8000, true},
+      {"", "ctl.localhost.", 8000, true},
+      {"", "localhost.test", 8000, false},
       {"", "127.0.0.1", 8000, true},
       {"", "127.5.6.7", 8000, true},
       {"", "::1", 8000, true},
@@ -59,9 +62,13 @@ TEST(BypassesProxy, MatchesNoProxyEntries) {
       {" , example.org , example.com ", "example.com", 443, true},
       {"com.example", "example.com", 80, false},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(bypassesProxy(c.noProxy, c.host, c.port), c.direct)
+  for (const auto& c : cases) {
+    std::string cause;
+    const std::optional<Host> host = readHost(c.host, cause);
+    ASSERT_TRUE(host) << c.host << ": " << cause;
+    EXPECT_EQ(bypassesProxy(c.noProxy, *host, c.port), c.direct)
         << "NO_PROXY=" << c.noProxy << " host=" << c.host << ":" << c.port;
+  }
 }
 
 RequestUrl split(std::string_view text) {
@@ -106,6 +113,10 @@ TEST(ProxyFor, ReadsTheVariablesOfTheScheme) {
        {{"HTTP_PROXY", "10.1.2.3:3128"}, {"NO_PROXY", ""}, {"no_proxy", "192.0.2.10"}},
        "http://192.0.2.10:8000/", "", 0, ""},
       {"loopback", {{"HTTP_PROXY", "10.1.2.3:3128"}}, "http://127.0.0.1:8000/", "", 0, ""},
+      {"a loopback name", {{"HTTP_PROXY", "10.1.2.3:3128"}}, "http://localhost.:8027/", "", 0,
+       ""},
+      {"a name under localhost", {{"HTTPS_PROXY", "10.1.2.3:3128"}},
+       "https://ctl.localhost:8443/", "", 0, ""},
   };
   for (const auto& c : cases) {
     const ProxyChoice choice = proxyFor(split(c.url), fakeEnvironment(c.environment));
@@ -115,7 +126,7 @@ TEST(ProxyFor, ReadsTheVariablesOfTheScheme) {
       continue;
     }
     ASSERT_TRUE(choice.proxy) << c.name;
-    EXPECT_EQ(choice.proxy->host, c.host) << c.name;
+    EXPECT_EQ(choice.proxy->host.text, c.host) << c.name;
     EXPECT_EQ(choice.proxy->port, c.port) << c.name;
     EXPECT_EQ(choice.proxy->authorization, c.authorization) << c.name;
   }
@@ -146,6 +157,9 @@ TEST(ProxyFor, RefusesUnusableSettingsWithoutShowingThem) {
       {{{"https_proxy", "010.1.2.3:3128"}}, "https://example.com/",
        "invalid host \"010.1.2.3\" in the proxy URL in https_proxy: neither an IP address nor a "
        "DNS name"},
+      {{{"HTTP_PROXY", "http://user:secret@.proxy.corp:3128"}}, "http://192.0.2.10:8000/",
+       "invalid host \".proxy.corp\" in the proxy URL in HTTP_PROXY: a DNS name with an empty "
+       "label"},
   };
   for (const auto& c : cases) {
     const ProxyChoice choice = proxyFor(split(c.url), fakeEnvironment(c.environment));

@@ -45,16 +45,15 @@ bool splitAuthority(std::string_view hostAndPort, bool https, RequestUrl& url, s
     cause = "no Host in request URL";
     return false;
   }
-  url.host.assign(host);
-  const std::optional<HostKind> kind = readHostKind(url.host, cause);
-  if (!kind) {
-    cause = "invalid host " + text::quote(url.host) + ": " + cause;
+  std::optional<Host> read = readHost(host, cause);
+  if (!read) {
+    cause = "invalid host " + text::quote(host) + ": " + cause;
     return false;
   }
-  url.hostKind = *kind;
+  url.host = std::move(*read);
   // HTTP writes an IPv6 host in brackets; web servers refuse a Host field without them.
   if (host.find(':') != std::string_view::npos && hostAndPort.front() != '[') {
-    url.authority = "[" + url.host + "]";
+    url.authority = "[" + url.host.text + "]";
     if (!port.empty()) url.authority += ":" + std::string(port);
   } else {
     url.authority.assign(hostAndPort);
@@ -169,10 +168,13 @@ std::string absoluteTarget(const RequestUrl& url) {
 
 std::optional<std::string> resolveLocation(const RequestUrl& base, std::string_view location,
                                            std::string& cause) {
+  // The value is shown, and its fault described, without its user info: a password stays
+  // unshown also in a value that does not parse.
+  const std::string shown = withoutUserInfo(location);
   const std::optional<ReadUrl> reference = readUrlReference(location);
   if (!reference) {
-    cause = "failed to parse Location header " + text::quote(location) + ": " +
-            describeUrlFault(location);
+    cause = "failed to parse Location header " + text::quote(shown) + ": " +
+            describeUrlFault(shown);
     return std::nullopt;
   }
   const std::string baseText = absoluteTarget(base);
@@ -180,7 +182,7 @@ std::optional<std::string> resolveLocation(const RequestUrl& base, std::string_v
   const std::optional<std::string> resolved =
       baseUrl ? resolveReference(*baseUrl, *reference) : std::nullopt;
   if (!resolved) {
-    cause = "failed to parse Location header " + text::quote(location) +
+    cause = "failed to parse Location header " + text::quote(shown) +
             ": cannot resolve against " + text::quote(baseText);
     return std::nullopt;
   }

@@ -13,10 +13,9 @@ namespace http {
 
 struct RequestUrl {
   bool https = false;
-  /// The host without brackets: "192.0.2.10", "2001:db8::1", "example.com".
-  std::string host;
-  /// What the host names: connections are dialled, and TLS peers checked, by this reading.
-  HostKind hostKind = HostKind::NoName;
+  /// The host without brackets ("192.0.2.10", "2001:db8::1", "example.com") as read once:
+  /// the proxy is chosen, connections dialled and TLS peers checked by this reading.
+  Host host;
   std::uint16_t port = 0;
   /// The host and port as the URL writes them, without user info, and with an IPv6 host in
   /// brackets ("[2001:db8::1]:8000" for "2001:db8::1:8000"): the Host field, and the authority
@@ -29,8 +28,8 @@ struct RequestUrl {
 /// Splits an absolute http or https URL. The host is what comes before the last colon of the
 /// authority (so "2001:db8::1:8000" is port 8000 of 2001:db8::1), or the text inside brackets;
 /// the port defaults to 80 or 443. Returns nullopt with the cause filled in when the URL cannot
-/// be requested (unsupported scheme, no host, a host that is neither an address nor a name
-/// (readHostKind), bad port, blanks or control characters).
+/// be requested (unsupported scheme, no host, a host that readHost refuses, bad port, blanks or
+/// control characters).
 std::optional<RequestUrl> splitRequestUrl(std::string_view url, std::string& cause);
 
 /// The number of a decimal port text, or 0 when the text is not a number from 1 to 65535.
@@ -49,7 +48,8 @@ std::string hostPort(std::string_view host, std::uint16_t port);
 std::string absoluteTarget(const RequestUrl& url);
 
 /// The Location value resolved against the URL of the redirected request, as an absolute URL;
-/// nullopt with the cause "failed to parse Location header \"...\": <fault>" when it does not parse.
+/// nullopt with the cause "failed to parse Location header \"...\": <fault>" when it does not parse,
+/// the value shown and its fault described without its user info (withoutUserInfo).
 std::optional<std::string> resolveLocation(const RequestUrl& base, std::string_view location,
                                            std::string& cause);
 

@@ -36,7 +36,7 @@ TEST(SplitRequestUrl, FindsHostPortAuthorityAndTarget) {
     const std::optional<RequestUrl> url = splitRequestUrl(c.url, cause);
     ASSERT_TRUE(url) << c.url << ": " << cause;
     EXPECT_EQ(url->https, c.https) << c.url;
-    EXPECT_EQ(url->host, c.host) << c.url;
+    EXPECT_EQ(url->host.text, c.host) << c.url;
     EXPECT_EQ(url->port, c.port) << c.url;
     EXPECT_EQ(url->authority, c.authority) << c.url;
     EXPECT_EQ(url->target, c.target) << c.url;
@@ -66,6 +66,12 @@ TEST(SplitRequestUrl, RefusesWhatCannotBeRequested) {
       {"http://[127.1]:8000/", "invalid host \"127.1\": neither an IP address nor a DNS name"},
       {"http://files.8000:8000/",
        "invalid host \"files.8000\": neither an IP address nor a DNS name"},
+      // Refused before any connection, also through a proxy: a TLS library takes a leading
+      // dot for "any name under it".
+      {"https://.test/", "invalid host \".test\": a DNS name with an empty label"},
+      {"http://u:pw@a..b:8000/", "invalid host \"a..b\": a DNS name with an empty label"},
+      {"https://www.example.test../", "invalid host \"www.example.test..\": a DNS name with an "
+                                      "empty label"},
   };
   for (const auto& c : cases) {
     std::string cause;
@@ -82,13 +88,15 @@ TEST(SplitRequestUrl, ReadsWhatTheHostNames) {
       {"http://192.0.2.10:8000/", HostKind::Address},
       {"https://[2001:db8::1]/", HostKind::Address},
       {"https://192.0.2.10.example/", HostKind::Name},
+      {"https://www.example.test.:8443/", HostKind::Name},
+      {"http://localhost.:8027/", HostKind::Name},
       {"http://<nil>:8000/instance/", HostKind::NoName},
   };
   for (const auto& c : cases) {
     std::string cause;
     const std::optional<RequestUrl> url = splitRequestUrl(c.url, cause);
     ASSERT_TRUE(url) << c.url << ": " << cause;
-    EXPECT_EQ(url->hostKind, c.kind) << c.url;
+    EXPECT_EQ(url->host.kind, c.kind) << c.url;
   }
 }
 
@@ -189,6 +197,11 @@ TEST(ResolveLocation, DescribesAValueThatDoesNotParse) {
        "failed to parse Location header \"http://1.2.3.4.5/next\": malformed URL"},
       {"http://192.0.2.10:80x/next",
        "failed to parse Location header \"http://192.0.2.10:80x/next\": malformed URL"},
+      // User info stays unshown, and so does a fault inside it.
+      {"http://admin:s3cret@host:8000/x y",
+       "failed to parse Location header \"http://***@host:8000/x y\": invalid character \" \" "
+       "in URL"},
+      {"//admin:s%zzret@host/", "failed to parse Location header \"//***@host/\": malformed URL"},
   };
   for (const auto& c : cases) {
     std::string cause;
