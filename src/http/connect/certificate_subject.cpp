@@ -77,8 +77,7 @@ std::size_t characterSize(unsigned char tag) {
       return 2;
     case 0x1c:  // UniversalString
       return 4;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

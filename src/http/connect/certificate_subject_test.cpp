@@ -53,25 +53,38 @@ TEST(SubjectKey, IsSharedByTheNamesTheLibraryTakesForOne) {
     Relation relation;
   } cases[] = {
       {"one name", {{"CN", kUtf8, "Hov Root"}}, {{"CN", kUtf8, "Hov Root"}}, Same},
-      {"case and spaces", {{"CN", kUtf8, "Hov Root"}, {"O", kUtf8, "Example Org"}},
-       {{"CN", kPrintable, "  hov   ROOT "}, {"O", kUtf8, "EXAMPLE\t org"}}, Same},
-      {"BMPString and UTF8String", {{"CN", V_ASN1_BMPSTRING, bmp("Hov Root")}},
-       {{"CN", kUtf8, "hov root"}}, Same},
-      {"UniversalString", {{"CN", V_ASN1_UNIVERSALSTRING, bmp(bmp("Hov"))}},
-       {{"CN", kPrintable, "HOV"}}, Same},
-      {"T61String read as Latin-1", {{"CN", V_ASN1_T61STRING, "Caf\xe9"}},
-       {{"CN", kUtf8, "caf\xc3\xa9"}}, Same},
-      {"IA5String", {{"emailAddress", V_ASN1_IA5STRING, "Root@Example.org"}},
-       {{"emailAddress", V_ASN1_IA5STRING, "root@example.org"}}, Same},
+      {"case and spaces",
+       {{"CN", kUtf8, "Hov Root"}, {"O", kUtf8, "Example Org"}},
+       {{"CN", kPrintable, "  hov   ROOT "}, {"O", kUtf8, "EXAMPLE\t org"}},
+       Same},
+      {"BMPString and UTF8String",
+       {{"CN", V_ASN1_BMPSTRING, bmp("Hov Root")}},
+       {{"CN", kUtf8, "hov root"}},
+       Same},
+      {"UniversalString",
+       {{"CN", V_ASN1_UNIVERSALSTRING, bmp(bmp("Hov"))}},
+       {{"CN", kPrintable, "HOV"}},
+       Same},
+      {"T61String read as Latin-1",
+       {{"CN", V_ASN1_T61STRING, "Caf\xe9"}},
+       {{"CN", kUtf8, "caf\xc3\xa9"}},
+       Same},
+      {"IA5String",
+       {{"emailAddress", V_ASN1_IA5STRING, "Root@Example.org"}},
+       {{"emailAddress", V_ASN1_IA5STRING, "root@example.org"}},
+       Same},
       {"no attribute", {}, {}, Same},
       {"another value", {{"CN", kUtf8, "Hov Root"}}, {{"CN", kUtf8, "Hov Root 2"}}, Different},
       {"another field", {{"CN", kUtf8, "Hov"}}, {{"O", kUtf8, "Hov"}}, Different},
-      {"another order", {{"CN", kUtf8, "a"}, {"O", kUtf8, "b"}},
-       {{"O", kUtf8, "b"}, {"CN", kUtf8, "a"}}, Different},
-      {"one set or two", {{"CN", kUtf8, "a"}, {"O", kUtf8, "b"}},
-       {{"CN", kUtf8, "a"}, {"O", kUtf8, "b", true}}, Different},
-      {"punctuation is not in the key", {{"CN", kUtf8, "a-b"}}, {{"CN", kUtf8, "a b"}},
-       Colliding},
+      {"another order",
+       {{"CN", kUtf8, "a"}, {"O", kUtf8, "b"}},
+       {{"O", kUtf8, "b"}, {"CN", kUtf8, "a"}},
+       Different},
+      {"one set or two",
+       {{"CN", kUtf8, "a"}, {"O", kUtf8, "b"}},
+       {{"CN", kUtf8, "a"}, {"O", kUtf8, "b", true}},
+       Different},
+      {"punctuation is not in the key", {{"CN", kUtf8, "a-b"}}, {{"CN", kUtf8, "a b"}}, Colliding},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,9 +99,9 @@ TEST(SubjectKey, IsSharedByTheNamesTheLibraryTakesForOne) {
 }
 
 TEST(SubjectKey, RefusesWhatIsNoName) {
-  for (const std::string& text : {std::string(), std::string("\x30\x03\x31\x01", 4),
-                                 std::string("\x30\x02\x30\x00", 4), std::string("\x04\x00", 2),
-                                 std::string("\x30\x00\x00", 3)})
+  for (const std::string& text :
+       {std::string(), std::string("\x30\x03\x31\x01", 4), std::string("\x30\x02\x30\x00", 4),
+        std::string("\x04\x00", 2), std::string("\x30\x00\x00", 3)})
     EXPECT_FALSE(subjectKey(text)) << testing::PrintToString(text);
 }
 

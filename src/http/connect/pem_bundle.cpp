@@ -20,8 +20,8 @@ std::string_view lineAt(std::string_view text, std::size_t at, std::size_t& next
   const std::size_t feed = text.find('\n', at);
   next = feed == std::string_view::npos ? text.size() : feed + 1;
   std::string_view line = text.substr(at, next - at);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ' ||
-                           line.back() == '\t'))
+  while (!line.empty() &&
+         (line.back() == '\n' || line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
     line.remove_suffix(1);
   return line;
 }
@@ -80,8 +80,7 @@ std::vector<PemCertificate> readPemCertificates(std::string_view text) {
     certificate.pem = text.substr(at, blockEnd - at);
     certificate.withTrustSettings = name == "TRUSTED CERTIFICATE";
     certificate.line = startLine;
-    if (ended)
-      certificate.subjectKey = keyOfBody(text.substr(bodyStart, bodyEnd - bodyStart));
+    if (ended) certificate.subjectKey = keyOfBody(text.substr(bodyStart, bodyEnd - bodyStart));
     certificates.push_back(certificate);
   }
   return certificates;

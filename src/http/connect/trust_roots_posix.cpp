@@ -56,13 +56,9 @@ bool isHashName(std::string_view name) {
 
 }  // namespace
 
-std::vector<std::string_view> systemBundles() {
-  return {std::begin(kBundles), std::end(kBundles)};
-}
+std::vector<std::string_view> systemBundles() { return {std::begin(kBundles), std::end(kBundles)}; }
 
-std::vector<std::string_view> systemFolders() {
-  return {std::begin(kFolders), std::end(kFolders)};
-}
+std::vector<std::string_view> systemFolders() { return {std::begin(kFolders), std::end(kFolders)}; }
 
 TrustLocations findTrustLocations(const platform::Environment& environment, const PathTest& isFile,
                                   const PathTest& isFolder) {
