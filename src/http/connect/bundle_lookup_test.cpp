@@ -193,6 +193,7 @@ void holdAgainstTheLibrary(const Case& c) {
   for (const X509_NAME* subject : subjects)
     EXPECT_EQ(offered(lookedUp.get(), subject), offered(loaded.get(), subject));
   EXPECT_EQ(heldCertificates(lookedUp.get()), reference) << "the trusted set";
+  std::sort(notes.begin(), notes.end());  // told as lookups meet them
   EXPECT_EQ(notes, c.notes);
 }
 

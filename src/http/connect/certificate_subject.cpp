@@ -1,5 +1,6 @@
 #include "http/connect/certificate_subject.h"
 
+#include <array>
 #include <iterator>
 
 namespace http {
@@ -44,14 +45,17 @@ Read readHeader(std::string_view der, std::size_t at, Header& header) {
   return Read::Ok;
 }
 
-int base64Value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
+// Each byte's value in base64, or what else it is.
+constexpr unsigned char kSkipped = 64, kPadding = 65, kOutside = 255;
+constexpr auto kBase64 = [] {
+  std::array<unsigned char, 256> values{};
+  values.fill(kOutside);
+  const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  for (unsigned char i = 0; i < 64; ++i) values[static_cast<unsigned char>(alphabet[i])] = i;
+  for (const char c : {' ', '\t', '\r', '\n'}) values[static_cast<unsigned char>(c)] = kSkipped;
+  values['='] = kPadding;
+  return values;
+}();
 
 // FNV-1a, 64 bits.
 constexpr std::uint64_t kHashStart = 14695981039346656037ull;
@@ -134,20 +138,40 @@ bool setHash(std::string_view name, std::size_t& at, std::size_t end, std::uint6
 
 }  // namespace
 
-bool decodeBase64Prefix(std::string_view text, std::size_t want, std::string& out) {
-  unsigned bits = 0;
-  int count = 0;
-  for (const char c : text) {
-    if (out.size() >= want) break;
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-    if (c == '=') break;
-    const int value = base64Value(c);
-    if (value < 0) return false;
-    bits = bits << 6 | static_cast<unsigned>(value);
-    count += 6;
-    if (count >= 8) {
-      count -= 8;
-      out.push_back(static_cast<char>(bits >> count & 0xff));
+bool Base64Reader::readUpTo(std::size_t want, std::string& out) {
+  out.reserve(want);
+  while (out.size() < want && !ended_) {
+    // Four characters of the alphabet at a whole byte make three bytes at once: the common case.
+    if (pending_ == 0 && at_ + 4 <= text_.size()) {
+      const unsigned a = kBase64[static_cast<unsigned char>(text_[at_])];
+      const unsigned b = kBase64[static_cast<unsigned char>(text_[at_ + 1])];
+      const unsigned c = kBase64[static_cast<unsigned char>(text_[at_ + 2])];
+      const unsigned d = kBase64[static_cast<unsigned char>(text_[at_ + 3])];
+      if ((a | b | c | d) < 64) {
+        const unsigned group = a << 18 | b << 12 | c << 6 | d;
+        const char bytes[] = {static_cast<char>(group >> 16), static_cast<char>(group >> 8 & 0xff),
+                              static_cast<char>(group & 0xff)};
+        out.append(bytes, 3);
+        at_ += 4;
+        continue;
+      }
+    }
+    if (at_ == text_.size()) {
+      ended_ = true;
+      break;
+    }
+    const unsigned char value = kBase64[static_cast<unsigned char>(text_[at_++])];
+    if (value == kOutside) return false;
+    if (value == kSkipped) continue;
+    if (value == kPadding) {
+      ended_ = true;
+      break;
+    }
+    bits_ = bits_ << 6 | value;
+    pending_ += 6;
+    if (pending_ >= 8) {
+      pending_ -= 8;
+      out.push_back(static_cast<char>(bits_ >> pending_ & 0xff));
     }
   }
   return true;

@@ -11,9 +11,24 @@
 
 namespace http {
 
-/// Decodes base64 `text` (white space skipped) into `out` until `out` holds `want` bytes or the
-/// text or its padding ends. False on a character outside the alphabet.
-bool decodeBase64Prefix(std::string_view text, std::size_t want, std::string& out);
+/// Decodes base64 text a piece at a time (white space skipped), so that a reader can stop as soon
+/// as it has what it needs.
+class Base64Reader {
+ public:
+  explicit Base64Reader(std::string_view text) : text_(text) {}
+  /// Appends to `out` until it holds `want` bytes or the text or its padding ends. False on a
+  /// character outside the alphabet.
+  bool readUpTo(std::size_t want, std::string& out);
+  /// True once the text or its padding has ended.
+  bool ended() const { return ended_; }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+  unsigned bits_ = 0;
+  int pending_ = 0;  // bits decoded and not yet out
+  bool ended_ = false;
+};
 
 /// Where the subject name stands in the DER encoding of a certificate, of which `der` may hold
 /// only the beginning.

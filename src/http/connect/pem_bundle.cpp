@@ -11,8 +11,8 @@ namespace {
 constexpr std::string_view kBegin = "-----BEGIN ";
 constexpr std::string_view kEnd = "-----END ";
 constexpr std::string_view kDashes = "-----";
-// Enough of a certificate for the subject of nearly every one; a longer start is decoded whole.
-constexpr std::size_t kUsualSubjectEnd = 768;
+// How much more of a certificate is decoded while its subject is not whole.
+constexpr std::size_t kPiece = 192;
 
 // The line at `at` (without its line feed, carriage return or trailing spaces), and where the
 // next one starts.
@@ -30,15 +30,16 @@ bool isCertificateName(std::string_view name) {
   return name == "CERTIFICATE" || name == "X509 CERTIFICATE" || name == "TRUSTED CERTIFICATE";
 }
 
+// The body decoded a piece at a time until its subject is whole: most certificates show it
+// within their first few hundred bytes, and the rest is never decoded.
 std::optional<std::uint64_t> keyOfBody(std::string_view body) {
+  Base64Reader reader(body);
   std::string der;
-  if (!decodeBase64Prefix(body, kUsualSubjectEnd, der)) return std::nullopt;
-  SubjectSearch search = locateSubject(der);
-  if (search.outcome == SubjectSearch::NeedMore && der.size() == kUsualSubjectEnd) {
-    der.clear();
-    if (!decodeBase64Prefix(body, body.size(), der)) return std::nullopt;
+  SubjectSearch search;
+  do {
+    if (!reader.readUpTo(der.size() + kPiece, der)) return std::nullopt;
     search = locateSubject(der);
-  }
+  } while (search.outcome == SubjectSearch::NeedMore && !reader.ended());
   if (search.outcome != SubjectSearch::Found) return std::nullopt;
   return subjectKey(std::string_view(der).substr(search.begin, search.size));
 }
