@@ -32,9 +32,11 @@ struct Made {
   std::unique_ptr<X509, Freer<X509, X509_free>> x509;
   std::unique_ptr<EVP_PKEY, Freer<EVP_PKEY, EVP_PKEY_free>> key;
 
-  std::string pem() const {
+  /// As "CERTIFICATE", or with its trust settings as "TRUSTED CERTIFICATE".
+  std::string pem(bool withTrustSettings = false) const {
     BIO* memory = BIO_new(BIO_s_mem());
-    PEM_write_bio_X509(memory, x509.get());
+    if (withTrustSettings) PEM_write_bio_X509_AUX(memory, x509.get());
+    else PEM_write_bio_X509(memory, x509.get());
     char* data = nullptr;
     const long size = BIO_get_mem_data(memory, &data);
     std::string text(data, static_cast<std::size_t>(size));
@@ -211,10 +213,14 @@ TEST(LookUpBundles, FindsWhatTheLibraryLoadsFromTheSameBundle) {
   const Made leafOfStranger = issue(name("leaf s"), &stranger);
   const Made otherRoot = issue(name("Hov Root", V_ASN1_UTF8STRING, "Example Org"));
   const Name rootInCapitals = name("HOV ROOT", V_ASN1_PRINTABLESTRING, "EXAMPLE ORG");
+  const Made withSettings = issue(name("Hov Root With Trust Settings"));
+  X509_alias_set1(withSettings.x509.get(), reinterpret_cast<const unsigned char*>("root"), 4);
+  const Made leafOfWithSettings = issue(name("leaf t"), &withSettings);
 
   const std::string rootPem = root.pem(), twins = twinA.pem() + twinB.pem();
   const std::string withTwins = "# comment\n" + twins + rootPem;
   const std::string withSpaced = spaced.pem() + rootPem;
+  const std::string trustedForm = withSettings.pem(true) + rootPem;
   const std::string withIntermediate = intermediate.pem() + twins + rootPem;
   // A root of a subject that the bundle holds again, damaged after its subject, and a block
   // that never ends.
@@ -250,6 +256,8 @@ TEST(LookUpBundles, FindsWhatTheLibraryLoadsFromTheSameBundle) {
        {{&leafOfIntermediate, {}}},
        {},
        {}},
+      {"a certificate with trust settings", trustedForm, trustedForm,
+       {{&leafOfWithSettings, {}}}, {}, {}},
       {"an unknown issuer",
        withTwins,
        withTwins,

@@ -44,6 +44,24 @@ std::optional<std::uint64_t> keyOfBody(std::string_view body) {
   return subjectKey(std::string_view(der).substr(search.begin, search.size));
 }
 
+// The rest of a block whose BEGIN line names `name`, from `bodyStart`: its body, up to its END
+// line, and where it ends; without an END line it takes the rest of the text. Counts the lines.
+struct Block {
+  std::string_view body;
+  std::size_t end = 0;
+  bool ended = false;
+};
+Block blockFrom(std::string_view text, std::size_t bodyStart, std::string_view name,
+                std::size_t& lineNumber) {
+  const std::string endLine = std::string(kEnd) + std::string(name) + std::string(kDashes);
+  for (std::size_t at = bodyStart, next = 0; at < text.size(); at = next) {
+    const std::string_view line = lineAt(text, at, next);
+    ++lineNumber;
+    if (line == endLine) return {text.substr(bodyStart, at - bodyStart), next, true};
+  }
+  return {text.substr(bodyStart), text.size(), false};
+}
+
 }  // namespace
 
 std::vector<PemCertificate> readPemCertificates(std::string_view text) {
@@ -51,37 +69,20 @@ std::vector<PemCertificate> readPemCertificates(std::string_view text) {
   std::size_t lineNumber = 0;
   for (std::size_t at = 0, next = 0; at < text.size(); at = next) {
     const std::string_view line = lineAt(text, at, next);
-    ++lineNumber;
+    const std::size_t beginLine = ++lineNumber;
     if (!line.starts_with(kBegin) || !line.ends_with(kDashes) ||
         line.size() < kBegin.size() + kDashes.size())
       continue;
     const std::string_view name =
         line.substr(kBegin.size(), line.size() - kBegin.size() - kDashes.size());
-    const std::string endLine = std::string(kEnd) + std::string(name) + std::string(kDashes);
-    // The block ends at its END line; without one it takes the rest of the text.
-    const std::size_t bodyStart = next;
-    std::size_t bodyEnd = text.size(), blockEnd = text.size();
-    bool ended = false;
-    const std::size_t startLine = lineNumber;
-    for (std::size_t inner = next; inner < text.size();) {
-      std::size_t after = 0;
-      const std::string_view candidate = lineAt(text, inner, after);
-      ++lineNumber;
-      if (candidate == endLine) {
-        bodyEnd = inner;
-        blockEnd = after;
-        ended = true;
-        break;
-      }
-      inner = after;
-    }
-    next = blockEnd;
+    const Block block = blockFrom(text, next, name, lineNumber);
+    next = block.end;
     if (!isCertificateName(name)) continue;
     PemCertificate certificate;
-    certificate.pem = text.substr(at, blockEnd - at);
+    certificate.pem = text.substr(at, block.end - at);
     certificate.withTrustSettings = name == "TRUSTED CERTIFICATE";
-    certificate.line = startLine;
-    if (ended) certificate.subjectKey = keyOfBody(text.substr(bodyStart, bodyEnd - bodyStart));
+    certificate.line = beginLine;
+    if (block.ended) certificate.subjectKey = keyOfBody(block.body);
     certificates.push_back(certificate);
   }
   return certificates;
