@@ -53,7 +53,8 @@ constexpr EnvironmentSetting kDebug{
     // The README.
     "`1` traces each step on standard error, every line starting with `hov: `, the first "
     "naming the version and system (`hov: hov 0.1.0 linux/amd64`): the proxy chosen or "
-    "not and why, the address connected to and how long it took, each request line, each "
+    "not and why, the address connected to and how long it took (for a name with several "
+    "addresses, each address tried and the one that answered first), each request line, each "
     "status with its time, each redirect, each retry with its reason and wait. `2` adds "
     "the header fields and the first 2 KiB of each body. Proxy credentials and "
     "`Authorization`/`Proxy-Authorization` values show as `***`; text from the controller "
@@ -61,7 +62,8 @@ constexpr EnvironmentSetting kDebug{
     // The manual page.
     "1 traces each step on standard error, each line starting with \"hov: \": the program's "
     "version and system first, then the proxy chosen or not and why, the address "
-    "connected to and the time it took, each request line, each status with its time, "
+    "connected to and the time it took (for a name with several addresses, each address "
+    "tried and the one that answered first), each request line, each status with its time, "
     "each redirect, each retry with its reason and wait. 2 adds the header fields and the "
     "first 2 KiB of each body. Credentials of a proxy setting and the values of "
     "Authorization and Proxy-Authorization fields are shown as ***; text from the "
