@@ -13,7 +13,7 @@ PREFIX     ?= /usr/local
 # cmake/release.cmake decides it at each configure (SOURCE_DATE_EPOCH, else the last commit's).
 CONFIGURE  = cmake -S . $(CMAKE_GEN)
 
-.PHONY: all hov check test test-unit test-asan test-fuzz test-windows fuzz demo bench windows deps clean
+.PHONY: all hov check test test-host test-asan test-fuzz test-windows fuzz demo bench windows deps clean
 .PHONY: linux-arm64 test-arm64 install dist repo reproducible test-programs
 
 all: hov
@@ -35,15 +35,33 @@ check:
 	cmake --build $(BUILD) -j $(JOBS) --target unit_tests
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L '^unit$$' --no-tests=error
 
-# Every test: unit, end-to-end and shell tests on the release build, then the unit and
-# end-to-end tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz
-# target's corpus and a fixed-seed run, then the Windows program under Wine and the arm64
-# program under QEMU.
-test:
-	@scripts/deps.sh build test field shells fuzz windows arm64 release repo
-	$(MAKE) test-unit test-asan test-fuzz test-windows test-arm64
+# The packages of every test (scripts/deps.sh, by group), installed where they are missing, all
+# at once: what make test installs in two steps.
+deps:
+	@scripts/deps.sh build format test field shells fuzz windows arm64 release repo
 
-test-unit: test-programs
+# Every test: every test of the release build but Wine's, then the unit and end-to-end tests
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target's corpus and
+# a fixed-seed run, then the Windows program under Wine and the arm64 program under QEMU.
+#
+# Only the packages that build the program and its tests are installed first; the others (the
+# real servers, the shells, the cross compilers, the release tools) are installed while the
+# program and its tests build: downloading and unpacking overlap well with compiling.
+test:
+	@scripts/deps.sh build format test
+	@mkdir -p $(BUILD)
+	@scripts/deps.sh field shells fuzz windows arm64 release repo >$(BUILD)/deps.log 2>&1 & \
+	  installing=$$!; \
+	  $(MAKE) test-programs; built=$$?; \
+	  wait $$installing; installed=$$?; \
+	  cat $(BUILD)/deps.log; \
+	  [ $$built -eq 0 ] && [ $$installed -eq 0 ]
+	$(MAKE) test-host test-asan test-fuzz test-windows test-arm64
+
+# Every test of the release build of this machine's program (unit, end-to-end, shells, field,
+# install, provisioning, manual pages, documentation, the kit) but those of hov.exe under Wine,
+# which test-windows runs.
+test-host: test-programs
 	@scripts/deps.sh release repo
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE wine
 

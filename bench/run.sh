@@ -15,6 +15,8 @@
 #   memory:        peak resident set size of each of those runs, and of runs against a controller
 #                  whose replies would fill memory: a gzip body inflating to 256 MiB, and a plain
 #                  body of 64 MiB (bench/hostile_controller.py)
+#   dial:          a registration redirected to a name whose first address is silent, against one
+#                  to a name with one address (bench/silent_address.sh)
 #   fleet:         500 registrations at once against the development controller shedding load
 #                  (bench/fleet.py): time until all are registered, attempts, bursts, a picture
 # Times are hyperfine medians. The machine may be shared and busy: the commands are timed side by
@@ -231,6 +233,8 @@ for kind in bomb large; do
   mib=$(awk -v k="${hostile_peak[$kind]}" 'BEGIN { printf "%.2f", k / 1024 }')
   line memory "hov against a $kind reply, peak RSS (MiB)" "$mib" '< 32' "$(verdict "$mib" 31.999)"
 done
+
+bash "$here/silent_address.sh" "$hov" "$controller"
 
 echo
 python3 "$here/fleet.py" "$hov" "$controller" "$(realpath "$build")/bench"

@@ -13,7 +13,8 @@
 #
 # The destinations below are the tree's; each package format changes what differs for it in the
 # destinations.cmake beside its settings (packaging/debian, packaging/rpm, packaging/windows).
-# An empty destination installs nothing.
+# An empty destination installs nothing. HOV_INSTALLED_DOCUMENTS, set in the caller's scope, lists
+# the documents installed (paths under the prefix), for the formats that mark them.
 
 include(${CMAKE_CURRENT_LIST_DIR}/../src/cli/completion/shells.cmake)
 
@@ -31,6 +32,11 @@ function(hov_install_rules)
   set(licence_destination share/doc/hov)
   set(documents ${top}/README.md ${top}/CHANGELOG.md)
   set(documents_destination share/doc/hov)
+  # What the README links to, HACKING.md and the manuals of docs/, installed beside it and laid
+  # out as in the tree, so that its links lead to them where it is installed. A layout with a
+  # README of its own (Windows) sets none.
+  set(linked_documents ${top}/HACKING.md)
+  file(GLOB linked_manuals ${top}/docs/*.md)
   set(format_folders deb=debian rpm=rpm zip=windows msi=windows)
   foreach(entry ${format_folders})
     if(entry MATCHES "^${R_LAYOUT}=(.*)$")
@@ -63,7 +69,20 @@ function(hov_install_rules)
   if(licence_destination)
     install(FILES ${top}/LICENSE DESTINATION ${licence_destination})
   endif()
+  set(installed "")
   if(documents_destination)
-    install(FILES ${documents} DESTINATION ${documents_destination})
+    install(FILES ${documents} ${linked_documents} DESTINATION ${documents_destination})
+    foreach(document ${documents} ${linked_documents})
+      get_filename_component(name ${document} NAME)
+      list(APPEND installed ${documents_destination}/${name})
+    endforeach()
+    if(linked_manuals)
+      install(FILES ${linked_manuals} DESTINATION ${documents_destination}/docs)
+      foreach(document ${linked_manuals})
+        get_filename_component(name ${document} NAME)
+        list(APPEND installed ${documents_destination}/docs/${name})
+      endforeach()
+    endif()
   endif()
+  set(HOV_INSTALLED_DOCUMENTS ${installed} PARENT_SCOPE)
 endfunction()

@@ -96,3 +96,35 @@ function(hov_unit_test name)
   gtest_discover_tests(${discover} TEST_FILTER "${left_out}" TEST_LIST ${name}_not_under_wine)
   hov_label_discovered_tests(${name}_not_under_wine "${other_labels}")
 endfunction()
+
+# hov_script_test(NAME SCRIPT [LABELS labels...] [TIMEOUT seconds] [RUN_SERIAL]
+#                 [ARGS arguments...]): a test that a script makes, run by its interpreter (bash
+# for .sh, python3 for .py) with the arguments; SCRIPT is relative to the folder that declares
+# it. Every script test is declared here, so that each keeps the one skip policy: status 77 is a
+# skip (the shell kit's skip and not_asked end with it; tests/support/kit.sh says when).
+function(hov_script_test name script)
+  if(NOT HOV_TESTS OR WIN32)
+    return()
+  endif()
+  cmake_parse_arguments(T "RUN_SERIAL" "TIMEOUT" "LABELS;ARGS" ${ARGN})
+  if(T_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "hov_script_test(${name}): unknown arguments ${T_UNPARSED_ARGUMENTS}")
+  endif()
+  if(script MATCHES "\\.sh$")
+    set(interpreter bash)
+  elseif(script MATCHES "\\.py$")
+    set(interpreter python3)
+  else()
+    message(FATAL_ERROR "hov_script_test(${name}): no interpreter for ${script}")
+  endif()
+  cmake_path(ABSOLUTE_PATH script BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  add_test(NAME ${name} COMMAND ${interpreter} ${script} ${T_ARGS})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${T_TIMEOUT}
+                       RUN_SERIAL ${T_RUN_SERIAL})
+  if(T_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+endfunction()

@@ -7,8 +7,8 @@
 // Checks, besides the sanitizers:
 // - the recorder runs only when all five required flags were given, and the getters agree with
 //   the flags (an ip flag yields an error exactly when it holds no address);
-// - a run that fails fails with a command-line error, wrote nothing to standard output, and its
-//   report comes first on standard error ("Error: <text>\n");
+// - a run that fails fails with a command-line error, wrote nothing to standard output, and
+//   standard error holds its report and nothing else;
 // - a second run of the same words on a fresh tree gives the same outcome and output.
 #include <cstddef>
 #include <cstdint>
@@ -63,6 +63,9 @@ std::optional<cli::Failure> recordRegistration(const cli::Invocation& invocation
 
 struct Outcome {
   std::optional<cli::Failure> failure;
+  // The report of the failure, written while its tree still stands: a failure names commands of
+  // the tree it came from.
+  std::string report;
   fuzz::Captured streams;
   Recording recording;
 };
@@ -79,6 +82,7 @@ Outcome runOnce(const std::vector<std::string>& words) {
       outcome.failure = cli::run(tree, words);
       if (outcome.failure) cli::report(*outcome.failure);
     });
+    if (outcome.failure) outcome.report = cli::reportText(*outcome.failure, "");
   }
   outcome.recording = recording;
   return outcome;
@@ -104,9 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (first.failure->kind != Kind::Usage && first.failure->kind != Kind::UnknownCommand)
       fuzz::fail("a run failed otherwise than by a command-line error: " + first.failure->text);
     if (!first.streams.out.empty()) fuzz::fail("an error run wrote to standard output");
-    const std::string report = "Error: " + first.failure->text + "\n";
-    if (first.streams.err.compare(0, report.size(), report) != 0)
-      fuzz::fail("the error was not reported first on standard error: " + first.streams.err);
+    if (first.streams.err != first.report)
+      fuzz::fail("standard error holds other than the report: " + first.streams.err);
     if (first.recording.ran) fuzz::fail("the action ran although the run failed");
   }
 

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages (and PowerShell) that a make target needs, when they are missing.
 # As root it installs them; otherwise it prints the exact command to run and fails.
-# Usage: scripts/deps.sh GROUP...   groups: build test field shells fuzz windows bench arm64 release repo
+# Usage: scripts/deps.sh GROUP...   groups: build format test field shells fuzz windows bench arm64 release repo
 set -euo pipefail
 
 declare -A groups=(
   [build]="cmake ninja-build g++ libboost1.81-dev zlib1g-dev libssl-dev libc-ares-dev"
+  # The layout of the C++ sources, checked by make check.
+  [format]="clang-format"
   [test]="libgtest-dev libgmock-dev iproute2 util-linux python3 unicode-data"
   [field]="nginx-light dnsmasq-base openssl binutils ansible-core cloud-init strace"
   [shells]="bash bash-completion zsh fish shellcheck"

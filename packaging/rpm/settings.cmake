@@ -31,10 +31,10 @@ file(MAKE_DIRECTORY ${doc})
 hov_changelog(FORMAT rpm CHANGELOG ${top}/CHANGELOG.md OUTPUT ${doc}/changelog PACKAGE hov
               MAINTAINER "${HOV_MAINTAINER}")
 set(CPACK_RPM_CHANGELOG_FILE ${doc}/changelog)
-set(CPACK_RPM_USER_FILELIST
-    "%license /usr/share/licenses/hov/LICENSE"
-    "%doc /usr/share/doc/hov/README.md"
-    "%doc /usr/share/doc/hov/CHANGELOG.md")
+set(CPACK_RPM_USER_FILELIST "%license /usr/share/licenses/hov/LICENSE")
+foreach(document ${HOV_INSTALLED_DOCUMENTS})  # the install rules' (cmake/install_rules.cmake)
+  list(APPEND CPACK_RPM_USER_FILELIST "%doc /usr/${document}")
+endforeach()
 # The package owns its own folders and the shells' completion folders (which the shells' own
 # packages own too, when they are installed: rpm takes a folder away only when no package owns
 # it), never the system's.

@@ -34,6 +34,36 @@ foreach(staged_file ${staged_files})
   math(EXPR bytes "${bytes} + ${size}")
 endforeach()
 math(EXPR HOV_SIZE_KB "(${bytes} + 1023) / 1024")
+
+# A component for each staged file, in the order of their names: the files come from the install
+# rules, the zip's, so a shell that the table of shells gives Windows reaches both. Everything is
+# installed into one folder. The program's component is Program, which the Environment row names;
+# each other is named for its file.
+set(HOV_COMPONENTS "")
+set(HOV_COMPONENT_REFS "")
+list(SORT staged_files)
+foreach(staged_file ${staged_files})
+  file(RELATIVE_PATH name ${staged} ${staged_file})
+  if(name MATCHES "/")
+    message(FATAL_ERROR "msi.cmake: ${name} is in a folder; the installer puts every file in one")
+  endif()
+  if(name STREQUAL "${CPACK_HOV_PROGRAM_NAME}")
+    set(component Program)
+  else()
+    string(MAKE_C_IDENTIFIER "${name}" component)
+    set(component File_${component})
+  endif()
+  set(file "<File Id=\"${name}\" Name=\"${name}\" Source=\"${name}\" KeyPath=\"yes\"/>")
+  string(APPEND HOV_COMPONENTS
+    "          <Component Id=\"${component}\" Guid=\"*\" Win64=\"yes\">\n"
+    "            ${file}\n"
+    "          </Component>\n")
+  string(APPEND HOV_COMPONENT_REFS "      <ComponentRef Id=\"${component}\"/>\n")
+endforeach()
+string(STRIP "${HOV_COMPONENTS}" HOV_COMPONENTS)
+set(HOV_COMPONENTS "          ${HOV_COMPONENTS}")
+string(STRIP "${HOV_COMPONENT_REFS}" HOV_COMPONENT_REFS)
+set(HOV_COMPONENT_REFS "      ${HOV_COMPONENT_REFS}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/hov.wxs.in ${work}/hov.wxs @ONLY)
 
 # The release time as faketime reads it: frozen, in UTC.

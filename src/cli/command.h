@@ -63,6 +63,13 @@ struct ArgsValidator {
   int minimum = 0;
 };
 
+/// What a command is to the layer. The layer knows its own commands by their role, whatever their
+/// names: a program may name a command of its own "help" too.
+enum class CommandRole {
+  Program,  // a command of the program
+  Help,     // the help command under the root
+};
+
 struct CommandNode {
   std::string use;
   std::vector<std::string> aliases;
@@ -86,6 +93,7 @@ struct CommandNode {
   bool flagsOffUseLine = false;
   ArgumentCompletion argumentCompletion;
   bool flagParsingDisabled = false;
+  CommandRole role = CommandRole::Program;
 
   /// The long description, or the short one when that is empty: what help shows at the top.
   std::string description() const;

@@ -11,7 +11,8 @@ struct CommandNode;
 
 struct Failure {
   enum class Kind {
-    UnknownCommand,  // "Error: <text>" and a pointer to the help of `command`
+    UnknownCommand,  // `text` is the word that names no subcommand of `command`: "Error: unknown
+                     // command ..." with suggestions, and a pointer to the help of `command`
     Usage,           // "Error: <text>" and the usage block of `command`
     Fatal,           // a time-stamped log line: an exchange of the action failed
     LaunchNotice,    // the text as is, kept on screen a while: started from the Windows shell
@@ -24,6 +25,11 @@ struct Failure {
   /// failures of the command that ran.
   const CommandNode* command = nullptr;
 };
+
+/// The word that names no subcommand of the command resolution reached.
+inline Failure unknownCommand(const CommandNode& reached, std::string word) {
+  return {Failure::Kind::UnknownCommand, std::move(word), &reached};
+}
 
 /// A command-line error of the command that ran, reported with its usage block.
 inline Failure usageError(std::string text) { return {Failure::Kind::Usage, std::move(text)}; }

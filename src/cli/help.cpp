@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "cli/help_command.h"
 #include "text/quote.h"
 #include "text/unicode.h"
 
@@ -81,7 +80,7 @@ FlagDescription describeFlag(const FlagSpec& flag) {
 
 bool isAvailable(const CommandNode& command) {
   if (command.hidden) return false;
-  if (command.parent && helpCommand(*command.parent) == &command) return false;
+  if (command.role == CommandRole::Help) return false;
   return command.runnable() || hasAvailableChild(command);
 }
 
@@ -147,7 +146,7 @@ std::string usageBlock(const CommandNode& command, HelpFlag help) {
     std::size_t width = kMinimumNameColumn;
     for (const CommandNode* child : command.children) width = std::max(width, child->name().size());
     for (const CommandNode* child : sortedChildren(command)) {
-      if (!isAvailable(*child) && child->name() != "help") continue;
+      if (!isAvailable(*child) && child->role != CommandRole::Help) continue;
       std::string name(child->name());
       if (name.size() < width) name.append(width - name.size(), ' ');
       usage += "\n  " + name + " " + child->shortDescription;

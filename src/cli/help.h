@@ -8,7 +8,7 @@
 
 namespace cli {
 
-/// Not hidden, not its parent's help command, and runnable or with an available subcommand.
+/// Not hidden, not the help command, and runnable or with an available subcommand.
 bool isAvailable(const CommandNode& command);
 
 /// The subcommands sorted by name.

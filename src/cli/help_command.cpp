@@ -26,7 +26,7 @@ std::optional<Failure> showHelpFor(const Invocation& help) {
   const CommandNode& root = help.command.root();
   const std::vector<std::string>& words = help.positional;
   Resolution found = resolve(root, words);
-  if (found.error) {
+  if (found.failed()) {
     platform::writeStderr("Unknown help topic " + topicList(words) + "\n");
     platform::writeStderr(usageBlock(root, HelpFlag::Without));
     return std::nullopt;
@@ -38,11 +38,8 @@ std::optional<Failure> showHelpFor(const Invocation& help) {
 }  // namespace
 
 const CommandNode* helpCommand(const CommandNode& root) {
-  // Known by its action: a command of the program may be called "help" too.
-  using Routine = std::optional<Failure> (*)(const Invocation&);
   for (const CommandNode* child : root.children) {
-    const Routine* routine = child->action.target<Routine>();
-    if (routine && *routine == &showHelpFor) return child;
+    if (child->role == CommandRole::Help) return child;
   }
   return nullptr;
 }
@@ -61,6 +58,7 @@ void addHelpCommand(CommandTree& tree) {
     help.longDescription = "Help provides help for any command in the application.\nSimply type " +
                            std::string(root.name()) + " help [path to command] for full details.";
     help.action = showHelpFor;
+    help.role = CommandRole::Help;
     return help;
   });
 }

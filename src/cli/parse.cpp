@@ -62,29 +62,28 @@ struct Scanner {
   bool hasNext() const { return next < words.size(); }
 
   // "--name", "--name=value", "--name value".
-  Error longFlag(const std::string& word) {
-    std::string_view body = std::string_view(word).substr(2);
-    if (body[0] == '-' || body[0] == '=') return "bad flag syntax: " + word;
-    std::size_t equals = body.find('=');
-    std::string_view name = body.substr(0, equals);
-    FlagValue* flag = result.flags.find(name);
-    if (!flag) return "unknown flag: --" + std::string(name);
+  Error longFlag(const Word& word) {
+    if (word.body[0] == '-' || word.body[0] == '=') {
+      return "bad flag syntax: " + std::string(word.text);
+    }
+    FlagValue* flag = result.flags.find(word.names);
+    if (!flag) return "unknown flag: --" + std::string(word.names);
     std::string value;
-    if (equals != std::string_view::npos) {
-      value = std::string(body.substr(equals + 1));
+    if (word.value) {
+      value = std::string(*word.value);
     } else if (flag->definition.noOptDefault) {
       value = *flag->definition.noOptDefault;
     } else if (hasNext()) {
       value = words[next++];
     } else {
-      return "flag needs an argument: " + word;
+      return "flag needs an argument: " + std::string(word.text);
     }
     return assignFlag(*flag, value);
   }
 
   // "-H web1", "-Hweb1", "-H=web1", "-ccc", "-cc=5", "-ctest.x".
-  Error shortGroup(const std::string& word) {
-    std::string_view unread = std::string_view(word).substr(1);
+  Error shortGroup(const Word& word) {
+    std::string_view unread = word.body;
     while (!unread.empty()) {
       if (unread.substr(0, 5) == "test.") return std::nullopt;
       char shorthand = unread[0];
@@ -117,17 +116,22 @@ struct Scanner {
 
   void scan() {
     while (hasNext()) {
-      const std::string& word = words[next++];
+      const Word word = readWord(words[next++]);
       Error error;
-      if (isEndOfFlags(word)) {
-        result.positional.insert(result.positional.end(), words.begin() + next, words.end());
-        return;
-      } else if (isLongFlagWord(word)) {
-        error = longFlag(word);
-      } else if (isShortFlagGroup(word)) {
-        error = shortGroup(word);
-      } else {
-        result.positional.push_back(word);
+      switch (word.kind) {
+        case WordClass::EndOfFlags:
+          result.endOfFlags = next - 1;
+          result.positional.insert(result.positional.end(), words.begin() + next, words.end());
+          return;
+        case WordClass::LongFlag:
+          error = longFlag(word);
+          break;
+        case WordClass::ShortGroup:
+          error = shortGroup(word);
+          break;
+        case WordClass::Plain:
+          result.positional.emplace_back(word.text);
+          break;
       }
       if (error) {
         result.error = std::move(error);
@@ -153,7 +157,7 @@ ParseResult parseFlags(const CommandNode& command, const std::vector<std::string
 }
 
 ParseResult parseFlags(FlagValues flags, const std::vector<std::string>& words) {
-  Scanner scanner{words, 0, {std::move(flags), {}, {}}};
+  Scanner scanner{words, 0, {std::move(flags), {}, {}, {}}};
   scanner.scan();
   return std::move(scanner.result);
 }

@@ -1,6 +1,8 @@
 // Parsing a command's words into its flag values and its positional list.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,9 @@ namespace cli {
 struct ParseResult {
   FlagValues flags;  // the command's own flags and the help flag, with what the words set
   std::vector<std::string> positional;
+  /// The index among the words of the "--" that ended the flags; none when no such marker was
+  /// met (a "--" taken as a flag's value ends nothing).
+  std::optional<std::size_t> endOfFlags;
   Error error;  // the first fault met; values assigned before it stay
 };
 

@@ -69,6 +69,9 @@ INSTANTIATE_TEST_SUITE_P(Grammar, ParseTable, ::testing::ValuesIn(std::vector<Pa
     // An empty address is accepted, keeps what the flag held, and still counts as given.
     ParseCase{{"-C", ""}, "", "", "<nil>", 0, {}, {"controller"}},
     ParseCase{{"-C", "10.0.0.1", "--controller="}, "", "", "10.0.0.1", 0, {}, {"controller"}},
+    // Every flag counts as given once assigned, whatever the value.
+    ParseCase{{"--copies=0", "-H", "", "--controller="}, "", "", "<nil>", 0, {},
+              {"hostname", "controller", "copies"}},
     ParseCase{{"-cz"}, "unknown shorthand flag: 'z' in -z"},
     ParseCase{{"-\xc3"}, "unknown shorthand flag: '\xc3\x83' in -\xc3"},
     ParseCase{{"-H"}, "flag needs an argument: 'H' in -H"},
@@ -83,6 +86,29 @@ INSTANTIATE_TEST_SUITE_P(Grammar, ParseTable, ::testing::ValuesIn(std::vector<Pa
               "invalid argument \"08\" for \"-c, --copies\" flag: parseInt: parsing \"08\": invalid syntax"},
     ParseCase{{"-C", "fe80::1%eth0"},
               "invalid argument \"fe80::1%eth0\" for \"-C, --controller\" flag: failed to parse IP: \"fe80::1%eth0\""},
+    ParseCase{{"-C", "10.0.0.300"},
+              "invalid argument \"10.0.0.300\" for \"-C, --controller\" flag: "
+              "failed to parse IP: \"10.0.0.300\""},
+    ParseCase{{"-C", "010.0.0.5"},
+              "invalid argument \"010.0.0.5\" for \"-C, --controller\" flag: "
+              "failed to parse IP: \"010.0.0.5\""},
+    ParseCase{{"--copies=abc"},
+              "invalid argument \"abc\" for \"-c, --copies\" flag: "
+              "parseInt: parsing \"abc\": invalid syntax"},
+    ParseCase{{"--copies="},
+              "invalid argument \"\" for \"-c, --copies\" flag: "
+              "parseInt: parsing \"\": invalid syntax"},
+    ParseCase{{"--copies=99999999999999999999"},
+              "invalid argument \"99999999999999999999\" for \"-c, --copies\" flag: "
+              "parseInt: parsing \"99999999999999999999\": value out of range"},
+    ParseCase{{"--help=maybe"},
+              "invalid argument \"maybe\" for \"-h, --help\" flag: "
+              "parseBool: parsing \"maybe\": invalid syntax"},
+    // A counter takes no value of its own in a group: what follows it is the next shorthand.
+    ParseCase{{"-c3"}, "unknown shorthand flag: '3' in -3"},
+    ParseCase{{"-c="}, "unknown shorthand flag: '=' in -="},
+    ParseCase{{"-zc"}, "unknown shorthand flag: 'z' in -zc"},
+    ParseCase{{"--bogus=1"}, "unknown flag: --bogus"},
     ParseCase{{"-C", " 10.0.0.300 "},
               "invalid argument \" 10.0.0.300 \" for \"-C, --controller\" flag: failed to parse IP: \" 10.0.0.300 \""}}),
     [](const ::testing::TestParamInfo<ParseCase>& test) { return testsupport::nameOfWords(test.param.words); });
@@ -97,6 +123,27 @@ TEST(Parse, HelpFlagTakesTruthValues) {
     EXPECT_FALSE(result.error) << word;
     EXPECT_EQ(result.flags.find("help")->boolean, expected) << word;
     EXPECT_TRUE(result.flags.find("help")->changed) << word;
+  }
+}
+
+// Where a "--" ended the flags: completion treats the words after it as arguments.
+TEST(Parse, TellsWhichMarkerEndedTheFlags) {
+  const struct {
+    std::vector<std::string> words;
+    std::optional<std::size_t> endOfFlags;
+  } cases[] = {
+      {{}, std::nullopt},
+      {{"--"}, 0},
+      {{"a", "-c", "--", "--", "-H"}, 2},
+      {{"--hostname", "--"}, std::nullopt},  // the value of --hostname
+      {{"-H", "--", "--"}, 2},
+      {{"-c", "x"}, std::nullopt},
+      {{"--bogus", "--"}, std::nullopt},  // the parse stopped before it
+  };
+  testing::TestTree tree;
+  for (const auto& c : cases) {
+    EXPECT_EQ(parseFlags(tree.leaf, c.words).endOfFlags, c.endOfFlags)
+        << ::testing::PrintToString(c.words);
   }
 }
 

@@ -2,8 +2,10 @@
 
 #include "cli/command.h"
 #include "cli/help.h"
+#include "cli/suggestions.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "text/quote.h"
 
 namespace cli {
 
@@ -19,13 +21,20 @@ std::string logLine(std::string_view timestamp, std::string_view message) {
   return line;
 }
 
+// "unknown command \"<word>\" for \"<path>\"" and, for a word close to the names of the
+// command's subcommands, "\n\nDid you mean this?\n\t<name>\n...".
+std::string unknownCommandText(const CommandNode& reached, std::string_view word) {
+  return "unknown command " + text::quote(word) + " for " + text::quote(reached.path()) +
+         suggestionBlock(reached, word);
+}
+
 }  // namespace
 
 std::string reportText(const Failure& failure, std::string_view timestamp) {
   switch (failure.kind) {
     case Failure::Kind::UnknownCommand:
-      return "Error: " + failure.text + "\nRun '" + failure.command->path() +
-             " --help' for usage.\n";
+      return "Error: " + unknownCommandText(*failure.command, failure.text) + "\nRun '" +
+             failure.command->path() + " --help' for usage.\n";
     case Failure::Kind::Usage:
       // The command that ran, which has its help flag.
       return "Error: " + failure.text + "\n" + usageBlock(*failure.command, HelpFlag::With) + "\n";

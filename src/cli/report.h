@@ -9,7 +9,8 @@
 namespace cli {
 
 /// What the failure writes on standard error:
-///   UnknownCommand  "Error: <text>\n" and "Run '<path> --help' for usage.\n"
+///   UnknownCommand  "Error: unknown command <word> for <path>", the suggestions for the word,
+///                   "\n" and "Run '<path> --help' for usage.\n"
 ///   Usage           "Error: <text>\n", the command's usage block and one more line break
 ///   Fatal           "<timestamp> <text>", and a line feed unless the text ends with one
 ///   LaunchNotice    the text

@@ -2,8 +2,6 @@
 
 #include <optional>
 
-#include "text/quote.h"
-#include "cli/suggestions.h"
 #include "cli/word_class.h"
 
 namespace cli {
@@ -19,20 +17,20 @@ bool takesNoValue(const FlagSpec* flag) { return flag && flag->noOptDefault.has_
 std::optional<std::size_t> firstCommandWord(const CommandNode& command,
                                             const std::vector<std::string>& words) {
   for (std::size_t i = 0; i < words.size(); ++i) {
-    std::string_view word = words[i];
-    if (isEndOfFlags(word)) return std::nullopt;
-    bool hasEquals = word.find('=') != std::string_view::npos;
-    if (isLongFlagWord(word) && !hasEquals) {
-      if (takesNoValue(command.findFlag(word.substr(2)))) continue;
-      ++i;  // the flag's value
+    const Word word = readWord(words[i]);
+    if (word.kind == WordClass::EndOfFlags) return std::nullopt;
+    if (word.mayNameCommand()) return i;
+    // "--name=value", "-c=3" and groups such as "-cc" or "-Hweb1" carry their values.
+    if (!word.isFlag() || word.value) continue;
+    const FlagSpec* flag = nullptr;
+    if (word.kind == WordClass::LongFlag) {
+      flag = command.findFlag(word.names);
+    } else if (word.names.size() == 1) {
+      flag = command.findShorthand(word.names[0]);
+    } else {
       continue;
     }
-    if (isShortFlagGroup(word) && word.size() == 2 && !hasEquals) {
-      if (takesNoValue(command.findShorthand(word[1]))) continue;
-      ++i;
-      continue;
-    }
-    if (!word.empty() && word[0] != '-') return i;
+    if (!takesNoValue(flag)) ++i;  // the flag's value
   }
   return std::nullopt;
 }
@@ -70,9 +68,7 @@ Resolution resolve(const CommandNode& root, const std::vector<std::string>& word
   if (current == &root && current->validator.kind == ArgsValidator::Kind::None &&
       !current->children.empty()) {
     if (std::optional<std::size_t> candidate = firstCommandWord(*current, result.remaining)) {
-      const std::string& word = result.remaining[*candidate];
-      result.error = "unknown command " + text::quote(word) + " for " + text::quote(root.path()) +
-                     suggestionBlock(root, word);
+      result.unmatched = result.remaining[*candidate];
     }
   }
   return result;

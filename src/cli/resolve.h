@@ -1,5 +1,6 @@
 // Resolution: walking down the tree by the words that name subcommands, before any flag is
-// parsed.
+// parsed. It only finds things out; what a failed resolution means to the user is written by the
+// report (cli/report.h).
 #pragma once
 
 #include <cstddef>
@@ -12,12 +13,15 @@
 namespace cli {
 
 struct Resolution {
-  const CommandNode* command = nullptr;  // the command reached (the root when resolution fails)
+  const CommandNode* command = nullptr;  // the command reached (the root when a word is refused)
   std::vector<std::string> remaining;    // the words minus those that selected subcommands
-  Error error;                           // "unknown command %q for %q%s" at the root
   /// The words by which the commands from the root down to the one reached were called: the
-  /// root's name, then each selecting word (a name or an alias).
+  /// root's name, then each word that resolution consumed (a name or an alias).
   std::vector<std::string> calledAs;
+  /// The word that named no subcommand of the root, which refuses it: resolution failed.
+  std::optional<std::string> unmatched;
+
+  bool failed() const { return unmatched.has_value(); }
 };
 
 /// The index of the first word that may name a subcommand of the command: flags known to the

@@ -12,7 +12,7 @@ struct ResolveCase {
   std::vector<std::string> words;
   std::string chosen;  // command path
   std::vector<std::string> remaining;
-  std::string error = {};  // empty: the words resolve
+  std::string unmatched = {};  // the word the root refuses; empty: the words resolve
 };
 
 void PrintTo(const ResolveCase& c, std::ostream* os) {
@@ -24,12 +24,9 @@ class ResolveTable : public ::testing::TestWithParam<ResolveCase> {};
 TEST_P(ResolveTable, ChoosesCommandAndLeavesWords) {
   const ResolveCase& c = GetParam();
   testing::TestTree tree;
-  CommandNode other;  // a second root child, so suggestions have a choice
-  other.use = "completion";
-  other.action = [](const Invocation&) -> std::optional<Failure> { return {}; };
-  addChild(tree.root, other);
   Resolution result = resolve(tree.root, c.words);
-  EXPECT_EQ(result.error.value_or(""), c.error);
+  EXPECT_EQ(result.unmatched.value_or(""), c.unmatched);
+  EXPECT_EQ(result.failed(), !c.unmatched.empty());
   ASSERT_NE(result.command, nullptr);
   EXPECT_EQ(result.command->path(), c.chosen);
   EXPECT_EQ(result.remaining, c.remaining);
@@ -53,15 +50,10 @@ INSTANTIATE_TEST_SUITE_P(Walk, ResolveTable, ::testing::ValuesIn(std::vector<Res
     ResolveCase{{"-h", "instance"}, "hov", {"-h", "instance"}},
     ResolveCase{{"--help"}, "hov", {"--help"}},
     ResolveCase{{"--help", "instance", "register"}, "hov", {"--help", "instance", "register"},
-                "unknown command \"register\" for \"hov\""},
-    ResolveCase{{"instanse"}, "hov", {"instanse"},
-                "unknown command \"instanse\" for \"hov\"\n\nDid you mean this?\n\tinstance\n"},
-    ResolveCase{{"INSTANCE"}, "hov", {"INSTANCE"},
-                "unknown command \"INSTANCE\" for \"hov\"\n\nDid you mean this?\n\tinstance\n"},
-    ResolveCase{{"c"}, "hov", {"c"},
-                "unknown command \"c\" for \"hov\"\n\nDid you mean this?\n\tcompletion\n"},
-    ResolveCase{{"i\"x"}, "hov", {"i\"x"}, "unknown command \"i\\\"x\" for \"hov\""},
-    ResolveCase{{"register"}, "hov", {"register"}, "unknown command \"register\" for \"hov\""}}),
+                "register"},
+    ResolveCase{{"instanse", "register"}, "hov", {"instanse", "register"}, "instanse"},
+    ResolveCase{{"-x", "instance", "foo"}, "hov", {"-x", "instance", "foo"}, "foo"},
+    ResolveCase{{"register"}, "hov", {"register"}, "register"}}),
     [](const ::testing::TestParamInfo<ResolveCase>& test) { return testsupport::nameOfWords(test.param.words); });
 
 TEST(Resolve, RecordsCalledAsWordsAndMatchesAliases) {
@@ -72,12 +64,10 @@ TEST(Resolve, RecordsCalledAsWordsAndMatchesAliases) {
   EXPECT_EQ(result.calledAs, (std::vector<std::string>{"hov", "instance", "reg"}));
 }
 
-TEST(Resolve, HiddenCommandsResolveButAreNeverSuggested) {
+TEST(Resolve, HiddenCommandsResolve) {
   testing::TestTree tree;
   tree.group.hidden = true;
   EXPECT_EQ(resolve(tree.root, {"instance"}).command, &tree.group);
-  EXPECT_EQ(resolve(tree.root, {"instanse"}).error.value_or(""),
-            "unknown command \"instanse\" for \"hov\"");
 }
 
 }  // namespace

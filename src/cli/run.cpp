@@ -27,9 +27,7 @@ std::optional<Failure> run(const CommandTree& tree, const std::vector<std::strin
 
   std::optional<Resolution> request = resolveCompletionRequest(tree, words);
   Resolution resolution = request ? std::move(*request) : resolve(tree.root(), words);
-  if (resolution.error) {
-    return Failure{Failure::Kind::UnknownCommand, *resolution.error, resolution.command};
-  }
+  if (resolution.failed()) return unknownCommand(*resolution.command, *resolution.unmatched);
 
   const CommandNode& command = *resolution.command;
   Execution execution =

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/controller_form.h"
+#include "commands/policy_form.h"
 #include "commands/run_settings.h"
 #include "cli/invocation.h"
 #include "cli/ip_value.h"

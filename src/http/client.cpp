@@ -18,6 +18,7 @@
 #include "http/connect/socket_errors.h"
 #include "http/connect/tcp_transport.h"
 #include "http/connect/tls.h"
+#include "http/trace/trace_connect.h"
 #include "http/trace/trace_exchange.h"
 #include "http/url/url.h"
 
@@ -130,13 +131,15 @@ struct Client::State {
                                     std::optional<std::string_view> body);
 };
 
-// Opens a TCP connection and traces where it went and how long it took.
+// Opens a TCP connection and traces where it went and how long it took (and, for a name with
+// several addresses, each address tried).
 std::optional<asio::ip::tcp::socket> Client::State::dial(const Host& host, std::uint16_t port,
                                                          std::string_view what,
                                                          std::string& cause) {
   const auto started = chrono::steady_clock::now();
   std::optional<asio::ip::tcp::socket> socket =
-      dialTcp(*io, host, port, limited(options.dialTimeout), cause, {options.nameServers});
+      dialTcp(*io, host, port, limited(options.dialTimeout), cause, {options.nameServers},
+              [&](const ConnectAttemptEvent& event) { traceConnectAttempt(options.trace, event); });
   const auto took = chrono::steady_clock::now() - started;
   if (!options.trace.steps()) return socket;
   if (socket) {

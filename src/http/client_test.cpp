@@ -11,6 +11,7 @@
 #include "fake_environment.h"
 #include "gzip_data.h"
 #include "http/exchange/request_head.h"
+#include "skip.h"
 
 namespace http {
 namespace {
@@ -220,7 +221,9 @@ TEST(Client, ReportsDialFailures) {
 
 TEST(Client, ReachesUnbracketedIpv6Hosts) {
   FakeController server("::1", 0, Script{ok("six")});
-  if (!server.error().empty()) GTEST_SKIP() << "no IPv6 loopback here: " << server.error();
+  if (!server.error().empty()) {
+    HOV_SKIP("no IPv6 loopback here: " + server.error());
+  }
   Client client(withEnvironment({}));
   const std::string url = "http://::1:" + std::to_string(server.port()) + "/instance/";
   const PostResult result = client.post(url, kForm, std::nullopt);

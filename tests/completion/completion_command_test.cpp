@@ -1,6 +1,7 @@
 // `hov completion` and its shell subcommands: help texts, argument errors, and the script output.
 #include <gtest/gtest.h>
 
+#include "golden_case.h"
 #include "run_program.h"
 #include "test_names.h"
 
@@ -117,24 +118,11 @@ const std::string kPowershellHelp =
     "  hov completion powershell [flags]\n"
     "\n" + shellFlags("powershell");
 
-struct Case {
-  std::string name;
-  std::vector<std::string> args;
-  std::string out;
-  std::string err;
-  int status;
-};
+using Case = testsupport::GoldenCase;
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-class CompletionCommand : public testing::TestWithParam<Case> {};
+class CompletionCommand : public testsupport::GoldenTable {};
 
-TEST_P(CompletionCommand, WritesExactStreamsAndStatus) {
-  const Case& c = GetParam();
-  auto result = runProgram(hovBinary(), c.args);
-  EXPECT_EQ(result.out, c.out);
-  EXPECT_EQ(result.err, c.err);
-  EXPECT_EQ(result.status, c.status);
-}
+TEST_P(CompletionCommand, WritesExactStreamsAndStatus) { testsupport::expectGolden(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Help, CompletionCommand, testing::Values(
     Case{"Completion", {"completion"}, kCompletionHelp, "", 0},
@@ -162,12 +150,24 @@ INSTANTIATE_TEST_SUITE_P(Errors, CompletionCommand, testing::Values(
          "Usage:\n  hov completion fish [flags]\n\n" + shellFlags("fish") + "\n", 1}),
     testsupport::CaseNameField());
 
-// Each shell gets its own script; --no-descriptions makes it ask for answers without them.
-TEST(CompletionScript, RequestsDescriptionsUnlessTurnedOff) {
-  for (const char* shell : {"bash", "zsh", "fish", "powershell"}) {
+// Each shell subcommand writes its own shell's script, which begins with that shell's header
+// (the scripts themselves are proven by script_writer_test.cpp and in the real shells);
+// --no-descriptions makes it ask for answers without them.
+TEST(CompletionScript, EachShellWritesItsOwnScript) {
+  const struct {
+    const char* shell;
+    const char* header;
+  } shells[] = {
+      {"bash", "# bash completion for hov "},
+      {"zsh", "#compdef hov\ncompdef _hov hov\n\n# zsh completion for hov "},
+      {"fish", "# fish completion for hov "},
+      {"powershell", "# powershell completion for hov "},
+  };
+  for (const auto& [shell, header] : shells) {
     auto withDescriptions = runProgram(hovBinary(), {"completion", shell});
     EXPECT_EQ(withDescriptions.status, 0) << shell;
     EXPECT_EQ(withDescriptions.err, "") << shell;
+    EXPECT_TRUE(withDescriptions.out.starts_with(header)) << shell;
     EXPECT_NE(withDescriptions.out.find("__complete"), std::string::npos) << shell;
     EXPECT_EQ(withDescriptions.out.find("__completeNoDesc"), std::string::npos) << shell;
     EXPECT_EQ(withDescriptions.out.find('\r'), std::string::npos) << shell;
@@ -175,23 +175,18 @@ TEST(CompletionScript, RequestsDescriptionsUnlessTurnedOff) {
     auto withoutDescriptions = runProgram(hovBinary(), {"completion", shell, "--no-descriptions"});
     EXPECT_EQ(withoutDescriptions.status, 0) << shell;
     EXPECT_EQ(withoutDescriptions.err, "") << shell;
+    EXPECT_TRUE(withoutDescriptions.out.starts_with(header)) << shell;
     EXPECT_NE(withoutDescriptions.out.find("__completeNoDesc"), std::string::npos) << shell;
   }
 }
 
-TEST(CompletionScript, ScriptsDifferPerShell) {
-  auto bash = runProgram(hovBinary(), {"completion", "bash"});
-  auto zsh = runProgram(hovBinary(), {"completion", "zsh"});
-  EXPECT_NE(bash.out, zsh.out);
-  EXPECT_NE(zsh.out.find("#compdef hov"), std::string::npos);
-}
-
 // A script that cannot be written is the command's error.
 TEST(CompletionScript, WriteFailureIsReported) {
-  auto result = runProgram("/bin/sh", {"-c", "exec \"$0\" completion bash >/dev/full", hovBinary()});
+  auto result =
+      runProgram("/bin/sh", {"-c", "exec \"$0\" completion bash >/dev/full", hovBinary()});
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err,
-            "Error: unable to write the bash completion script to standard output\n" + kBashUsage + "\n");
+  EXPECT_EQ(result.err, "Error: unable to write the bash completion script to standard output\n" +
+                            kBashUsage + "\n");
   EXPECT_EQ(result.status, 1);
 }
 

@@ -4,35 +4,28 @@
 # above; the client (src/http/client.*) may include them all. Fails naming each include that
 # points up.
 # Usage: http_groups.sh SOURCE_DIR
-set -euo pipefail
-cd "$1/src/http"
+set -uo pipefail
+# shellcheck source=tests/support/kit.sh
+source "$(dirname "$0")/../support/kit.sh"
+cd "$1/src/http" || exit 1
 
 order=(trace exchange connect url)
-status=0
 for ((i = 0; i < ${#order[@]}; i++)); do
   group=${order[$i]}
-  [[ -d "$group" ]] || { echo "src/http/$group/ is missing"; status=1; continue; }
+  [[ -d "$group" ]] || { failed "src/http/$group/ is missing"; continue; }
   for ((j = 0; j < i; j++)); do
-    above=${order[$j]}
-    if found=$(grep -rn "#include \"http/$above/" "$group"); then
-      echo "src/http/$group/ includes src/http/$above/, a group above it:"
-      echo "$found"
-      status=1
-    fi
+    check "src/http/$group/ includes nothing of src/http/${order[$j]}/, a group above it" "" \
+      "$(grep -rn "#include \"http/${order[$j]}/" "$group")"
   done
-  if found=$(grep -rn '#include "http/client.h"' "$group"); then
-    echo "src/http/$group/ includes the client above it:"
-    echo "$found"
-    status=1
-  fi
+  check "src/http/$group/ does not include the client above it" "" \
+    "$(grep -rn '#include "http/client.h"' "$group")"
 done
 # Every file of the layer is the client's or in a group.
 for file in *; do
   case "$file" in
     client.h | client.cpp | client_*test.cpp | CMakeLists.txt) ;;
     trace | exchange | connect | url) ;;
-    *) echo "src/http/$file belongs in one of the groups: ${order[*]}"; status=1 ;;
+    *) failed "src/http/$file belongs in one of the groups: ${order[*]}" ;;
   esac
 done
-((status == 0)) && echo "the groups of src/http include only the groups below them"
-exit "$status"
+finish

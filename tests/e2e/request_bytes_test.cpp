@@ -8,7 +8,7 @@ namespace {
 
 using namespace testsupport;
 
-// How each value is escaped is the form encoder's unit table (src/commands/controller_form_test.cpp);
+// How each value is escaped is the form encoder's unit table (src/commands/policy_form_test.cpp);
 // here, that the flags as typed reach the two requests.
 TEST(RequestBytes, FlagsReachTheRequests) {
   const std::string a = loopback(1);

@@ -66,6 +66,43 @@ start_controller() {
   wait_for_text "$scratch/controller.log" "listening on" $!
 }
 
+# serve_test_names DEVCONTROLLER: the test names, served for the name tests: the development
+# controller on 127.0.0.1 port 9000; a DNS server (Debian's dnsmasq) on 127.0.0.1 port 53 that
+# answers for dns.test and 192.0.2.10.example (192.0.2.11) and proxy.test (192.0.2.12), knows no
+# other name under test. and example., asks nobody else, and logs every question in
+# $scratch/dnsmasq.log; and nginx, which stands for the named controller at 192.0.2.11 port 8000
+# and acts as the proxy at 192.0.2.12 port 3128 (both in front of the development controller),
+# and redirects from 127.0.0.2 to files.test (a name for the test's /etc/hosts), from
+# 127.0.0.3 to dns.test, from 127.0.0.4 to 192.0.2.10.example and from 127.0.0.5 to
+# nowhere.test, each on port 8000. Nothing listens at 192.0.2.10, so a name misread as that
+# address fails.
+serve_test_names() {
+  start_controller "$1" || return 1
+  # dnsmasq returns once it listens: it reports its start-up to the command that started it
+  # before that ends.
+  PATH=$PATH:/usr/sbin dnsmasq --conf-file=/dev/null --no-resolv --no-hosts --no-poll \
+    --listen-address=127.0.0.1 --bind-interfaces --port=53 --user= --group= \
+    --pid-file="$scratch/dnsmasq.pid" --log-queries --log-facility="$scratch/dnsmasq.log" \
+    --local=/test/ --local=/example/ --host-record=dns.test,192.0.2.11 \
+    --host-record=192.0.2.10.example,192.0.2.11 \
+    --host-record=proxy.test,192.0.2.12 || { echo "dnsmasq did not start"; return 1; }
+  start_nginx <<'CONF'
+  server { listen 127.0.0.2:8000; return 307 http://files.test:8000$request_uri; }
+  server { listen 127.0.0.3:8000; return 307 http://dns.test:8000$request_uri; }
+  server { listen 127.0.0.4:8000; return 307 http://192.0.2.10.example:8000$request_uri; }
+  server { listen 127.0.0.5:8000; return 307 http://nowhere.test:8000$request_uri; }
+  server {
+    listen 192.0.2.11:8000;
+    listen 192.0.2.12:3128;
+    location / { proxy_pass http://127.0.0.1:9000; }
+  }
+CONF
+}
+
+# What a registration against the development controller prints, then its status.
+# shellcheck disable=SC2034  # read by the scripts that source this file
+registered=$'registered instance web1\npolicy set for web1: tar, 1 copies, 0 2 * * *\nstatus 0'
+
 # Starts nginx with the http block given on standard input. It returns once nginx listens:
 # nginx opens its listening sockets before it detaches from the terminal.
 start_nginx() {

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Names on any distribution: the static program resolves names in a root that holds nothing but
 # the program, /etc/hosts, /etc/resolv.conf and /etc/nsswitch.conf, from /etc/hosts and from a
-# real DNS server (Debian's dnsmasq) named in /etc/resolv.conf. The names reach it as redirect
-# targets and as the proxy setting; nginx redirects, stands for the named controller in front of
-# the development controller, and acts as the proxy.
+# real DNS server (Debian's dnsmasq) named in /etc/resolv.conf, with the switch file as Debian
+# writes it and as Fedora and Ubuntu do. The names reach it as redirect targets and as the proxy
+# setting (serve_test_names serves them).
 # Usage: names.sh HOV DEVCONTROLLER
 set -uo pipefail
 # shellcheck source=tests/field/lib.sh
@@ -13,31 +13,7 @@ need_programs "field test" nginx dnsmasq unshare ip chroot readelf
 need_static_program "$hov"
 enter_namespaces "$@"
 make_scratch
-start_controller "$controller" || exit 1
-
-# The DNS server answers for the test names only (other names under test. and example. do not
-# exist) and asks nobody else. It returns once it listens: it reports its start-up to the
-# command that started it before that ends.
-PATH=$PATH:/usr/sbin dnsmasq --conf-file=/dev/null --no-resolv --no-hosts --no-poll \
-  --listen-address=127.0.0.1 --bind-interfaces --port=53 --user= --group= \
-  --pid-file="$scratch/dnsmasq.pid" --log-queries --log-facility="$scratch/dnsmasq.log" \
-  --local=/test/ --local=/example/ --host-record=dns.test,192.0.2.11 \
-  --host-record=192.0.2.10.example,192.0.2.11 \
-  --host-record=proxy.test,192.0.2.12 || { echo "dnsmasq did not start"; exit 1; }
-
-# The controller is reached by name at 192.0.2.11 and by proxy at 192.0.2.12; nothing listens at
-# 192.0.2.10, so a name misread as that address fails.
-start_nginx <<'CONF' || exit 1
-  server { listen 127.0.0.2:8000; return 307 http://files.test:8000$request_uri; }
-  server { listen 127.0.0.3:8000; return 307 http://dns.test:8000$request_uri; }
-  server { listen 127.0.0.4:8000; return 307 http://192.0.2.10.example:8000$request_uri; }
-  server { listen 127.0.0.5:8000; return 307 http://nowhere.test:8000$request_uri; }
-  server {
-    listen 192.0.2.11:8000;
-    listen 192.0.2.12:3128;
-    location / { proxy_pass http://127.0.0.1:9000; }
-  }
-CONF
+serve_test_names "$controller" || exit 1
 
 cp "$hov" "$scratch/hov"
 # make_root NAME NSSWITCH: a root with the program and the three files of name resolution.
@@ -50,8 +26,6 @@ make_root() {
   printf 'hosts: %s\n' "$2" >"$root/etc/nsswitch.conf"
 }
 
-
-registered=$'registered instance web1\npolicy set for web1: tar, 1 copies, 0 2 * * *\nstatus 0'
 make_root plain "files dns"
 [[ -z "$(find "$root" -name '*.so*')" ]] || { echo "the root holds libraries"; exit 1; }
 check "redirect to a name from /etc/hosts" "$registered" "$(register "$root" 127.0.0.2)"

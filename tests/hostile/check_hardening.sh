@@ -4,40 +4,32 @@
 # full RELRO (a read-only relocation segment and immediate binding), no executable stack, no text
 # relocations; and that the program's own code has stack canaries and fortified calls.
 # Usage: check_hardening.sh BINARY OWN_LIBRARY...
-set -euo pipefail
+set -uo pipefail
+# shellcheck source=tests/support/kit.sh
+source "$(dirname "$0")/../support/kit.sh"
 
 binary=$1
 shift
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok:     $what"
-  else
-    echo "FAILED: $what"
-    failures=$((failures + 1))
-  fi
-}
+need_programs build readelf nm
 
 header=$(readelf -hW "$binary")
 segments=$(readelf -lW "$binary")
 dynamic=$(readelf -dW "$binary")
 
-check "position-independent (ELF type DYN)" grep -q "Type:.*DYN" <<<"$header"
+check_runs "position-independent (ELF type DYN)" grep -q "Type:.*DYN" <<<"$header"
 # A static-pie program is marked as an executable; a shared library is not.
-check "an executable, not a shared library (DF_1_PIE)" grep -Eq "FLAGS_1.* PIE" <<<"$dynamic"
-check "RELRO segment" grep -q "GNU_RELRO" <<<"$segments"
+check_runs "an executable, not a shared library (DF_1_PIE)" grep -Eq "FLAGS_1.* PIE" <<<"$dynamic"
+check_runs "RELRO segment" grep -q "GNU_RELRO" <<<"$segments"
 # Without a dynamic section nothing is bound lazily; otherwise binding must be immediate.
-check "immediate binding (full RELRO)" bash -c \
+check_runs "immediate binding (full RELRO)" bash -c \
   'grep -q "no dynamic section" <<<"$1" || grep -Eq "BIND_NOW|FLAGS_1.* NOW" <<<"$1"' _ "$dynamic"
-check "stack not executable" grep -Eq "GNU_STACK .* RW  " <<<"$segments"
-check "no text relocations" bash -c '! grep -q TEXTREL <<<"$1"' _ "$dynamic"
-check "statically linked: no interpreter" bash -c '! grep -q INTERP <<<"$1"' _ "$segments"
-check "statically linked: no shared libraries" bash -c '! grep -q NEEDED <<<"$1"' _ "$dynamic"
+check_runs "stack not executable" grep -Eq "GNU_STACK .* RW  " <<<"$segments"
+check_runs "no text relocations" bash -c '! grep -q TEXTREL <<<"$1"' _ "$dynamic"
+check_runs "statically linked: no interpreter" bash -c '! grep -q INTERP <<<"$1"' _ "$segments"
+check_runs "statically linked: no shared libraries" bash -c '! grep -q NEEDED <<<"$1"' _ "$dynamic"
 
 own_undefined=$(nm -u "$@" 2>/dev/null)
-check "stack canaries in the program's own code" grep -q "__stack_chk_fail" <<<"$own_undefined"
-check "fortified calls in the program's own code" grep -Eq "__[a-z_]+_chk$" <<<"$own_undefined"
+check_runs "stack canaries in the program's own code" grep -q "__stack_chk_fail" <<<"$own_undefined"
+check_runs "fortified calls in the program's own code" grep -Eq "__[a-z_]+_chk$" <<<"$own_undefined"
 
-exit $((failures > 0))
+finish

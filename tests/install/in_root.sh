@@ -4,15 +4,16 @@
 # with no setup of their own:
 #   hov --help; `hov <Tab><Tab>` in a fresh interactive bash with bash-completion switched on as
 #   Debian's /etc/bash.bashrc switches it on; `hov <Tab>` in zsh after compinit; fish's
-#   completion of `hov `; `man hov-instance-register`; and the package's removal taking every
-#   file away.
+#   completion of `hov `; `man hov-instance-register`; the README's links leading to documents
+#   installed beside it (the RPM package; the Debian package installs no README); and the
+#   package's removal taking every file away.
 # Nothing reaches the machine's own /: every write lands in a tmpfs that ends with the namespace.
 # Usage: in_root.sh LAYERS_DIR PACKAGE.deb|PACKAGE.rpm complete_in_pty.py
 set -euo pipefail
 
 layers=$1 deb=$2 driver=$3
-# shellcheck source=tests/support/kit.sh
-source "$(dirname "$0")/../support/kit.sh"
+# shellcheck source=tests/install/packaging.sh
+source "$(dirname "$0")/packaging.sh"
 overlay_root "$layers"
 case $deb in
   *.deb) kind=deb ;;
@@ -28,8 +29,6 @@ run_in_root() {
     HOME=/tmp/home LANG=C.UTF-8 TERM=xterm "$@"
 }
 mkdir -p "$root/tmp/home"
-
-status=0
 
 # The package manager of each kind: query, install, list and remove. rpm works on the root from
 # outside, as `rpm --root` does for a system being set up; its database in the place the RHEL
@@ -69,8 +68,8 @@ check_runs "hov --help runs" run_in_root sh -c 'hov --help | grep -q "^Usage:"'
 # Debian ships the lines that switch bash-completion on in /etc/bash.bashrc commented out; the
 # administrator removes the comment marks. Do exactly that in the throwaway root.
 sed -i '/^#if ! shopt -oq posix; then/,/^#fi/ s/^#//' "$root/etc/bash.bashrc"
-grep -q '^  if \[ -f /usr/share/bash-completion/bash_completion \]; then' "$root/etc/bash.bashrc" ||
-  { echo "FAILED: /etc/bash.bashrc has no bash-completion block to switch on"; status=1; }
+check_runs "/etc/bash.bashrc has a bash-completion block to switch on" grep -q \
+  '^  if \[ -f /usr/share/bash-completion/bash_completion \]; then' "$root/etc/bash.bashrc"
 
 words=(completion help instance)
 check_runs "bash completes hov <Tab><Tab> to the commands" \
@@ -96,6 +95,11 @@ check_runs "fish completes hov <Tab> from its vendor completions" fish_answer
 check_runs "man hov-instance-register shows the page" run_in_root sh -c \
   'MANPAGER=cat MANWIDTH=80 man hov-instance-register | grep -Eq "hov-instance-register +- +Register an instance"'
 
+if [[ $kind == rpm ]]; then
+  check_runs "the README's links lead to documents installed beside it" \
+    broken_links "$root/usr/share/doc/hov"
+fi
+
 # Every file the package installed is gone after its removal.
 installed=$(list)
 check_runs "the $kind package is removed" remove
@@ -103,11 +107,9 @@ left=()
 while read -r path; do
   [[ -n "$path" && ! -d "$root$path" && ( -e "$root$path" || -L "$root$path" ) ]] && left+=("$path")
 done <<<"$installed"
-if ((${#left[@]})); then
-  echo "FAILED: the removal left ${left[*]}"; status=1
-elif (($(grep -c . <<<"$installed") < 10)); then
-  echo "FAILED: the package listed only: $installed"; status=1
+if (($(grep -c . <<<"$installed") < 10)); then
+  failed "the package listed only: $installed"
 else
-  echo "ok: the removal took away every file the package installed"
+  check "the removal took away every file the package installed" "" "${left[*]}"
 fi
-finish "$status"
+finish

@@ -4,19 +4,13 @@
 # a record that names other versions than the machine's is what the package names; a program
 # linked again after its record (so the record may no longer be true) is not packaged at all.
 # Usage: linked_versions.sh BUILD_DIR SOURCE_DIR
-set -euo pipefail
-
-build=$(realpath "$1")
-source_dir=$(realpath "$2")
-# shellcheck source=tests/support/kit.sh
-source "$(dirname "$0")/../support/kit.sh"
-need_programs release dpkg-deb cpack
+set -uo pipefail
+# shellcheck source=tests/install/packaging.sh
+source "$(dirname "$0")/packaging.sh"
+open_install_test "$1" "$2" release dpkg-deb cpack
 # Where the build recorded them (its description, written by cmake/release.cmake).
 record=$(sed -n 's/^set(HOV_COMPONENTS_RECORD \(.*\))$/\1/p' "$build/release.cmake")
 [[ -f "$record" ]] || { echo "FAILED: the build has no record of its linked libraries"; exit 1; }
-
-scratch=$(mktemp -d /tmp/hov-versions-XXXXXX)
-trap 'rm -rf "$scratch"' EXIT
 
 # The program, then a record written after it that names an OpenSSL no machine has.
 cp "$build/hov" "$scratch/hov"
@@ -35,7 +29,6 @@ package() {
       -DHOV_DIST_DIR="$scratch/dist" &&
     cpack --config "$scratch/packaging/CPackConfig.cmake"; } >"$scratch/package.log" 2>&1
 }
-
 
 if package; then
   deb=$(echo "$scratch"/dist/hov_*.deb)

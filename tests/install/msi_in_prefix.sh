@@ -7,33 +7,23 @@
 #   version, estimated size); msiexec /i NEWER.msi /qn replacing the older product;
 #   msiexec /x NEWER.msi /qn leaving no file, no folder, and the entries of the system PATH as
 #   they were before.
-# Usage: msi_in_prefix.sh TEMPLATE SCRATCH OLDER.msi NEWER.msi
-set -euo pipefail
+# The files in Program Files\hov must be those of FILES (one name a line: the zip's, which the same
+# staged list makes).
+# Usage: msi_in_prefix.sh TEMPLATE SCRATCH OLDER.msi NEWER.msi FILES
+set -uo pipefail
+# shellcheck source=tests/support/kit.sh
+source "$(dirname "$0")/../support/kit.sh"
 
-template=$1 scratch=$2 older=$3 newer=$4
-layers=$scratch/layers
-mkdir -p "$layers"
-mount -t tmpfs tmpfs "$layers"
-mkdir -p "$layers/upper" "$layers/work" "$layers/prefix"
-mount -t overlay overlay -o "lowerdir=$template,upperdir=$layers/upper,workdir=$layers/work" \
-  "$layers/prefix"
-export WINEPREFIX=$layers/prefix
+template=$1 scratch=$2 older=$3 newer=$4 files=$5
+overlay "$template" "$scratch/layers" || exit 1
+export WINEPREFIX=$overlaid
 # The wineserver of this prefix, up for the whole run, and ended with it.
-wineserver -p
-trap 'wineserver -k 2>/dev/null || true' EXIT
+wineserver -p || exit 1
+at_exit wineserver -k
 
 folder=$WINEPREFIX/drive_c/Program\ Files/hov
 environment='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
 uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
-status=0
-ok() { echo "ok: $1"; }
-failed() { echo "FAILED: $1"; status=1; }
-# verdict OK_TEXT FAILED_TEXT COMMAND...: ok when the command succeeds, else failed.
-verdict() {
-  local good=$1 bad=$2
-  shift 2
-  if "$@"; then ok "$good"; else failed "$bad"; fi
-}
 # windows_path FILE: the path by which Windows programs find FILE (Wine's drive Z: is /).
 windows_path() { echo "Z:${1//\//\\}"; }
 # path_entries: the system PATH, one entry a line.
@@ -42,6 +32,14 @@ path_entries() {
     sed -n 's/^ *PATH *REG_[A-Z_]* *//p' | tr ';' '\n'
 }
 hov_on_path() { path_entries | grep -cix 'C:\\Program Files\\hov\\\?' || true; }
+# holds_hov_once: the system PATH holds the folder once; if not, says what it holds.
+holds_hov_once() {
+  [[ $(hov_on_path) -eq 1 ]] && return
+  echo "the system PATH is: $(path_entries | paste -sd';')"
+  return 1
+}
+# installed_files: the files in Program Files\hov, one name a line.
+installed_files() { (cd "$folder" 2>/dev/null && find . -type f -printf '%P\n' | LC_ALL=C sort); }
 product_code() { msiinfo export "$1" Property | tr -d '\r' | sed -n 's/^ProductCode\t//p'; }
 # installed_version MSI: the version the system lists for the product of MSI, or nothing.
 installed_version() {
@@ -64,24 +62,17 @@ entry() {
 }
 
 echo "== silent install of $(basename "$older")"
-if msiexec /i "$(windows_path "$older")"; then ok "msiexec /i /qn"; else failed "msiexec /i /qn"; fi
-for file in hov.exe hov.ps1 README.txt LICENSE; do
-  [[ -f $folder/$file ]] || failed "Program Files\\hov\\$file is missing"
-done
-verdict "Program Files\\hov holds hov.exe, hov.ps1, README.txt and LICENSE" \
-  "Program Files\\hov holds: $(ls "$folder" 2>/dev/null)" \
-  test "$(find "$folder" -type f 2>/dev/null | wc -l)" -eq 4
-verdict "the system PATH holds C:\\Program Files\\hov" \
-  "the system PATH is: $(path_entries | paste -sd';')" \
-  test "$(hov_on_path)" -eq 1
+check_runs "msiexec /i /qn" msiexec /i "$(windows_path "$older")"
+check "Program Files\\hov holds the files of the zip" "$(cat "$files")" "$(installed_files)"
+check_runs "the system PATH holds C:\\Program Files\\hov" holds_hov_once
 # A new console, started in another folder: hov is found through PATH alone. Its output goes to a
 # file: a console program started by Wine's cmd writes to cmd's console, which no pipe shows.
-if (cd "$scratch" && wine cmd /c 'cd /d C:\ && hov --help > C:\help.txt' >/dev/null 2>&1) &&
-   grep -q '^Usage:' "$WINEPREFIX/drive_c/help.txt" 2>/dev/null; then
-  ok "hov --help runs by name from a new console"
-else
-  failed "hov --help from a new console"
-fi
+# shellcheck disable=SC2317  # called through check_runs
+help_from_new_console() {
+  (cd "$scratch" && wine cmd /c 'cd /d C:\ && hov --help > C:\help.txt' >/dev/null 2>&1) &&
+    grep -q '^Usage:' "$WINEPREFIX/drive_c/help.txt"
+}
+check_runs "hov --help runs by name from a new console" help_from_new_console
 
 # Apps & Features: what the installer says of itself, against the files it put in place.
 url=$(msiinfo export "$older" Property | tr -d '\r' | sed -n 's/^ARPURLINFOABOUT\t//p')
@@ -98,41 +89,28 @@ entries=(
   "Size|$size"
 )
 for case in "${entries[@]}"; do
-  name=${case%%|*} expected=${case#*|}
-  actual=$(entry "$older" "$name")
-  verdict "Apps & Features: $name $expected" "Apps & Features: $name '$actual', not '$expected'" \
-    test "$actual" = "$expected"
+  name=${case%%|*}
+  check "Apps & Features: $name" "${case#*|}" "$(entry "$older" "$name")"
 done
 
 echo "== silent upgrade to $(basename "$newer")"
-if msiexec /i "$(windows_path "$newer")"; then ok "msiexec /i /qn"; else failed "msiexec /i /qn"; fi
+check_runs "msiexec /i /qn" msiexec /i "$(windows_path "$newer")"
 new_version=$(installed_version "$newer") old_version=$(installed_version "$older")
-verdict "the newer release ($new_version) replaced the older one" \
-  "after the upgrade the system lists: newer '$new_version', older '$old_version'" \
-  test "${new_version:+newer}${old_version:+older}" = newer   # the newer listed, the older not
-[[ $(find "$folder" -type f | wc -l) -eq 4 ]] || failed "Program Files\\hov after the upgrade: $(ls "$folder")"
-verdict "the system PATH holds the folder once" \
-  "the system PATH is: $(path_entries | paste -sd';')" \
-  test "$(hov_on_path)" -eq 1
+check "the newer release ($new_version) replaced the older one, which is no longer listed" \
+  "newer" "${new_version:+newer}${old_version:+older}"
+check "Program Files\\hov after the upgrade" "$(cat "$files")" "$(installed_files)"
+check_runs "the system PATH holds the folder once" holds_hov_once
 
 echo "== silent removal"
-if msiexec /x "$(windows_path "$newer")"; then ok "msiexec /x /qn"; else failed "msiexec /x /qn"; fi
-verdict "Program Files\\hov is gone" \
-  "left: $(find "$folder" 2>/dev/null)" \
-  test ! -e "$folder"
-verdict "the system PATH no longer holds the folder" \
-  "the system PATH is: $(path_entries | paste -sd';')" \
-  test "$(hov_on_path)" -eq 0
+check_runs "msiexec /x /qn" msiexec /x "$(windows_path "$newer")"
+check "Program Files\\hov is gone" "" "$(find "$folder" 2>/dev/null)"
+check "the system PATH no longer holds the folder" 0 "$(hov_on_path)"
 # Wine's installer takes the entry away but leaves its separator, one per removal (an upgrade
 # removes the older product first), where Windows takes both: the Environment row is the
 # documented form of an entry appended to PATH ([~];[INSTALLDIR]). The entries must be those of
 # before; the empty ones Wine leaves are counted.
 path_after=$(path_entries | grep -v '^$' | paste -sd';')
-verdict "the system PATH holds the entries of before, no other (Wine left $(path_entries |
-           grep -c '^$') empty entries)" \
-  "the system PATH was '$path_before', is '$(path_entries | paste -sd';')'" \
-  test "$path_after" = "$path_before"
-verdict "the system no longer lists hov" \
-  "hov is still listed as installed" \
-  test -z "$(installed_version "$newer")"
-exit "$status"
+check "the system PATH holds the entries of before, no other (Wine left $(path_entries |
+         grep -c '^$') empty entries)" "$path_before" "$path_after"
+check "the system no longer lists hov" "" "$(installed_version "$newer")"
+finish

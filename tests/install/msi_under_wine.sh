@@ -9,34 +9,29 @@
 # namespace, so that every run starts from a machine where hov was never installed.
 # Usage: msi_under_wine.sh LINUX_BUILD_DIR SOURCE_DIR
 set -euo pipefail
-
-build=$(realpath "$1")
-source_dir=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/install/packaging.sh
-source "$here/packaging.sh"
-
-[[ -n ${HOV_WINE_EXE:-} ]] ||
-  not_asked "no Windows program named (run by tests/windows/run.sh, which sets HOV_WINE_EXE)"
-windows_build=$(dirname "$(realpath "$HOV_WINE_EXE")")
-need_programs "windows release" wixl msibuild msiinfo faketime wine wineserver unshare mount
+source "$(dirname "$0")/packaging.sh"
+open_windows_release_test "$1" "$2" "windows release" wixl msibuild msiinfo faketime wine \
+  wineserver unshare mount unzip
 private_mounts_or_skip
 
-scratch=$(mktemp -d /tmp/hov-msi-XXXXXX)
-trap 'rm -rf "$scratch"' EXIT
-version=$(release_version "$windows_build")
 newer=$(newer_version "$version")
-# package OUT_DIR [OPTION...]: the installer of the Windows build, with the Linux build's scripts.
-package() { "$source_dir/packaging/package.sh" "$windows_build" msi "$@" --share "$build/share"; }
-package "$scratch/dist" || exit 1
-package "$scratch/dist" --version "$newer" || exit 1
+# package LAYOUT OUT_DIR [OPTION...]: the installer or the zip of the Windows build, with the
+# Linux build's scripts.
+package() { "$source_dir/packaging/package.sh" "$windows_build" "$@" --share "$build/share"; }
+package msi "$scratch/dist" || exit 1
+package msi "$scratch/dist" --version "$newer" || exit 1
 # The same bytes from another folder, later.
-package "$scratch/another/dist" --work "$scratch/another/folder" || exit 1
+package msi "$scratch/another/dist" --work "$scratch/another/folder" || exit 1
 if cmp "$scratch/dist/hov-$version-x64.msi" "$scratch/another/dist/hov-$version-x64.msi"; then
-  echo "ok: hov-$version-x64.msi is reproducible"
+  ok "hov-$version-x64.msi is reproducible"
 else
-  echo "FAILED: two packagings of one build differ"; exit 1
+  failed "two packagings of one build differ"
 fi
+# The files the installer must put in place: the zip's, which the same staged list makes.
+package zip "$scratch/zip" || exit 1
+unzip -Z1 "$scratch/zip/hov-$version-windows-x86_64.zip" | sed -n 's|^[^/]*/\(.\+[^/]\)$|\1|p' |
+  LC_ALL=C sort >"$scratch/files"
 
 export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
@@ -52,14 +47,14 @@ fi
 make_code_signing_ca "$scratch/ca" || exit 1
 (
   sign_with "$scratch/ca"
-  package "$scratch/signed" && package "$scratch/signed" --version "$newer"
+  package msi "$scratch/signed" && package msi "$scratch/signed" --version "$newer"
 ) || exit 1
 
-status=0
 for kind in dist signed; do
   echo "== the ${kind/dist/unsigned} installers"
   mkdir -p "$scratch/run-$kind"
   "${ns[@]}" -- bash "$here/msi_in_prefix.sh" "$template" "$scratch/run-$kind" \
-    "$scratch/$kind/hov-$version-x64.msi" "$scratch/$kind/hov-$newer-x64.msi" || status=1
+    "$scratch/$kind/hov-$version-x64.msi" "$scratch/$kind/hov-$newer-x64.msi" "$scratch/files" ||
+    failed "the ${kind/dist/unsigned} installers under Wine"
 done
-exit "$status"
+finish

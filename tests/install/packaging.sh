@@ -1,11 +1,51 @@
-# Sourced by the install tests: what they share about releases (versions, a throwaway
-# code-signing CA), on top of the shell test kit (tests/support/kit.sh: skipping, the programs a
-# test needs, a private mount namespace, throwaway roots, the checks). Packages are made by
-# packaging/package.sh, as `make dist` makes them.
+# Sourced by the install tests: what they share about releases (their opening, versions, the
+# links of the installed documents, a throwaway code-signing CA), on top of the shell test kit
+# (tests/support/kit.sh: skipping, the programs a test needs, a private mount namespace,
+# throwaway roots, the checks). Packages are made by packaging/package.sh, as `make dist` makes
+# them.
 # shellcheck shell=bash
 
 # shellcheck source=tests/support/kit.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/kit.sh"
+
+# open_install_test BUILD_DIR SOURCE_DIR GROUPS PROGRAM...: the opening of every install test:
+# $build and $source_dir as absolute paths, $here the install tests' folder, the programs the
+# test needs (skipped without them; GROUPS are those of scripts/deps.sh that install them), and
+# a scratch folder named for the test.
+# shellcheck disable=SC2034  # the variables are the test's
+open_install_test() {
+  build=$(realpath "$1") source_dir=$(realpath "$2")
+  here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  need_programs "$3" "${@:4}"
+  make_scratch "$(basename "$0" .sh)"
+}
+
+# open_windows_release_test BUILD_DIR SOURCE_DIR GROUPS PROGRAM...: the same for the tests of
+# the Windows release, which tests/windows/run.sh runs with hov.exe named in HOV_WINE_EXE (run
+# otherwise, they were not asked for); also $windows_build, that hov.exe's build, and $version,
+# its release's version.
+open_windows_release_test() {
+  [[ -n ${HOV_WINE_EXE:-} ]] ||
+    not_asked "no Windows program named (tests/windows/run.sh names it in HOV_WINE_EXE)"
+  open_install_test "$@"
+  windows_build=$(dirname "$(realpath "$HOV_WINE_EXE")")
+  version=$(release_version "$windows_build")
+}
+
+# broken_links FOLDER: each relative link of the Markdown documents under FOLDER that leads to no
+# file there, as "document: target"; fails when there is one.
+broken_links() {
+  local document target status=0
+  while IFS= read -r document; do
+    while IFS= read -r target; do
+      target=${target%%#*}
+      [[ -z $target || -e $(dirname "$document")/$target ]] && continue
+      echo "${document#"$1"/}: $target"
+      status=1
+    done < <(grep -oE '\]\([^)]+\)' "$document" | sed 's/^](//; s/)$//' | grep -vE '^[a-z]+:')
+  done < <(find "$1" -name '*.md')
+  return "$status"
+}
 
 # newer_version VERSION: the version one patch release after VERSION (0.1.0 -> 0.1.1).
 newer_version() {

@@ -6,19 +6,11 @@
 # on, and sees every tampered package, index or foreign signature refused.
 # Usage: repositories.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
-
-build=$(realpath "$1")
-source_dir=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/install/packaging.sh
-source "$here/packaging.sh"
-
-need_programs "release repo" gpg apt-get apt-ftparchive dpkg-deb rpm rpmsign createrepo_c dnf \
-  unshare mount chroot
+source "$(dirname "$0")/packaging.sh"
+open_install_test "$1" "$2" "release repo" gpg apt-get apt-ftparchive dpkg-deb rpm rpmsign \
+  createrepo_c dnf unshare mount chroot
 private_mounts_or_skip --net
-
-scratch=$(mktemp -d /tmp/hov-repo-XXXXXX)
-trap 'rm -rf "$scratch"' EXIT
 
 # The throwaway keys: the release's (RSA), another release key (Ed25519, GnuPG's default, whose
 # primary key only certifies and whose subkey signs, as many maintainers keep theirs), one that no

@@ -111,8 +111,9 @@ check_equal() {
 COLUMNS=80
 
 # --- The real program: one smoke row --------------------------------------------------------
-# The candidate lists themselves are the request tests' (tests/completion/request_test.cpp); here
-# the script meets the real program once, and its glue is proven against the stand-in below.
+# The candidate lists themselves are the completion engine's unit table
+# (src/cli/completion/candidates_test.cpp); here the script meets the real program once, and its
+# glue is proven against the stand-in below.
 
 check "root commands with descriptions, no file names" 'hov ' <<'EOF'
 offer: completion  (Generate the autocompletion script for the specified shell)

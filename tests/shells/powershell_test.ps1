@@ -59,8 +59,9 @@ $Flags = @(
 $Paths = @('path: known-file.txt', 'path: notes.md', 'path: other', 'path: subdir')
 
 # --- The real program: one smoke row --------------------------------------------------------
-# The candidate lists themselves are the request tests' (tests/completion/request_test.cpp); here
-# the script meets the real program once, and its glue is proven against the stand-in below.
+# The candidate lists themselves are the completion engine's unit table
+# (src/cli/completion/candidates_test.cpp); here the script meets the real program once, and its
+# glue is proven against the stand-in below.
 
 Import-Module PSReadLine
 Set-TabFunction Complete

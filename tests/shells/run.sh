@@ -8,9 +8,14 @@ shell=$1
 binary=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 dotnet_tools=$HOME/.dotnet/tools
+# shellcheck source=tests/support/kit.sh
+source "$here/../support/kit.sh"
 
-sandbox=$(mktemp -d "${TMPDIR:-/tmp}/hov-shell-tests.XXXXXX")
-trap 'rm -rf "$sandbox"' EXIT
+tool=${shell/powershell/pwsh}
+PATH=$PATH:$dotnet_tools need_programs shells "$tool"
+
+make_scratch shell-tests
+sandbox=$scratch
 mkdir -p "$sandbox"/{real,stand-in,home,work/subdir/inner,work/other}
 ln -s "$binary" "$sandbox/real/hov"
 ln -s "$here/stand_in_answer.sh" "$sandbox/stand-in/hov"
@@ -25,12 +30,6 @@ export DOTNET_CLI_TELEMETRY_OPTOUT=1 POWERSHELL_TELEMETRY_OPTOUT=1 POWERSHELL_UP
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset BASH_COMP_DEBUG_FILE HOV_COMPLETION_DESCRIPTIONS HOV_ACTIVE_HELP
 cd "$sandbox/work"
-
-tool=${shell/powershell/pwsh}
-if ! command -v "$tool" >/dev/null; then
-    echo "run.sh: $tool is not installed; scripts/deps.sh shells installs it" >&2
-    exit 1
-fi
 
 status=0
 case $shell in

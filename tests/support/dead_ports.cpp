@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,30 +11,33 @@ namespace testsupport {
 
 namespace {
 
-// The address with port 0 (the system's choice); false when the text is not an address.
-bool anyPortOf(const std::string& address, sockaddr_storage& storage, socklen_t& length) {
+// The address with the port (0: the system's choice); false when the text is not an address.
+bool addressOf(const std::string& address, std::uint16_t port, sockaddr_storage& storage,
+               socklen_t& length) {
   storage = {};
   auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
   auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
   if (::inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {
     v4->sin_family = AF_INET;
+    v4->sin_port = htons(port);
     length = sizeof *v4;
     return true;
   }
   if (::inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr) == 1) {
     v6->sin6_family = AF_INET6;
+    v6->sin6_port = htons(port);
     length = sizeof *v6;
     return true;
   }
   return false;
 }
 
-// Binds a new socket to a port of the system's choosing (listening with `backlog` unless it is
-// negative); its port, or 0 when that failed.
-std::uint16_t bindSocket(int& fd, const std::string& address, int backlog) {
+// Binds a new socket to the port (0: one of the system's choosing), listening with `backlog`
+// unless it is negative; its port, or 0 when that failed.
+std::uint16_t bindSocket(int& fd, const std::string& address, std::uint16_t port, int backlog) {
   sockaddr_storage storage;
   socklen_t length;
-  if (!anyPortOf(address, storage, length)) return 0;
+  if (!addressOf(address, port, storage, length)) return 0;
   fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&storage), length) != 0 ||
       (backlog >= 0 && ::listen(fd, backlog) != 0) ||
@@ -44,15 +49,18 @@ std::uint16_t bindSocket(int& fd, const std::string& address, int backlog) {
 
 }  // namespace
 
-RefusingPort::RefusingPort(const std::string& address) : port_(bindSocket(fd_, address, -1)) {}
+RefusingPort::RefusingPort(const std::string& address)
+    : port_(bindSocket(fd_, address, 0, -1)) {}
 
 RefusingPort::~RefusingPort() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-// A queue of one: the connection under test completes in it, and the fillers below take more
-// places than it has.
-SilentListener::SilentListener() : port_(bindSocket(fd_, "127.0.0.1", 1)) {}
+// A queue of one: the connection under test completes in it, and the fillers take more places
+// than it has (the queue is full only past its length). A queue of none would need SYN cookies to
+// take even one connection.
+SilentListener::SilentListener(const std::string& address)
+    : address_(address), port_(bindSocket(fd_, address, 0, 1)) {}
 
 SilentListener::~SilentListener() {
   for (int fd : fillers_)
@@ -60,19 +68,31 @@ SilentListener::~SilentListener() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+// The system's own account of the listener: for a listening socket, tcpi_unacked is the number
+// of connections in its queue and tcpi_sacked the queue's length. Past that length, every SYN
+// is dropped and its sender waits.
+bool SilentListener::queueFull() const {
+  tcp_info info{};
+  socklen_t length = sizeof info;
+  if (::getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return false;
+  return info.tcpi_unacked > info.tcpi_sacked;
+}
+
 bool SilentListener::fillQueue() {
   if (port_ == 0) return false;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port_);
+  sockaddr_storage address;
+  socklen_t length;
+  addressOf(address_, port_, address, length);
   for (int& fd : fillers_) {
-    // Not waited for: the last of them stay unanswered, as every attempt after them will.
-    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (queueFull()) return true;
+    fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
-    ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&address), length);
+    // Over loopback the handshake ends at once; a filler that is itself dropped gives up here.
+    pollfd connected{fd, POLLOUT, 0};
+    ::poll(&connected, 1, 2000);
   }
-  return true;
+  return queueFull();
 }
 
 }  // namespace testsupport

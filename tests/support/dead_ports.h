@@ -26,12 +26,14 @@ class RefusingPort {
   std::uint16_t port_ = 0;
 };
 
-/// A listener on 127.0.0.1 that never accepts: a connection completes in its queue and is never
-/// answered (a server that hangs). Once the queue is full (fillQueue), connection attempts get no
-/// answer at all (a host that does not reply).
+/// A listener that never accepts: a connection completes in its queue and is never answered (a
+/// server that hangs). Once the queue is full (fillQueue), connection attempts get no answer at
+/// all (a host that does not reply): the system drops their SYNs, and they wait until their
+/// caller gives up.
 class SilentListener {
  public:
-  SilentListener();
+  /// Listens on a port of the system's choosing on address (IPv4 or IPv6 text).
+  explicit SilentListener(const std::string& address = "127.0.0.1");
   ~SilentListener();
   SilentListener(const SilentListener&) = delete;
   SilentListener& operator=(const SilentListener&) = delete;
@@ -39,10 +41,14 @@ class SilentListener {
   /// The port, or 0 when no socket could listen.
   std::uint16_t port() const { return port_; }
 
-  /// Fills the queue with connections of its own; false when that could not be done.
+  /// Fills the queue with connections of its own; false when that could not be done or the
+  /// system does not say that the queue is full.
   bool fillQueue();
 
  private:
+  bool queueFull() const;
+
+  std::string address_;
   int fd_ = -1;
   std::uint16_t port_ = 0;
   int fillers_[4] = {-1, -1, -1, -1};

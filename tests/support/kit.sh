@@ -28,10 +28,20 @@ not_asked() {
 }
 
 # need_programs GROUPS PROGRAM...: skips unless every program is installed, naming the groups of
-# scripts/deps.sh that install them.
+# scripts/deps.sh that install them. GROUPS (one word, or several in one argument) must be groups
+# of scripts/deps.sh: a test that names none is a fault of the test, not a reason to skip.
 need_programs() {
-  local groups=$1 program
+  local groups=$1 group program known
   shift
+  local deps
+  deps=$(dirname "${BASH_SOURCE[0]}")/../../scripts/deps.sh
+  known=$(sed -n 's/^ *\[\([a-z0-9]*\)\]=.*/\1/p' "$deps")
+  for group in $groups; do
+    grep -qxF -- "$group" <<<"$known" || {
+      echo "need_programs: '$group' is not a group of scripts/deps.sh (the groups come first)"
+      exit 2
+    }
+  done
   for program in "$@"; do
     PATH=$PATH:/usr/sbin:/sbin command -v "$program" >/dev/null 2>&1 ||
       skip "$program is not installed (scripts/deps.sh $groups installs it)"
@@ -73,25 +83,40 @@ private_mounts_or_skip() {
     skip "needs a private mount namespace where file systems can be mounted (${ns[*]}): $reason"
 }
 
+# at_exit COMMAND...: runs the command when the test ends, before those registered earlier (a
+# server is stopped before the scratch folder it writes to goes).
+exit_actions=()
+at_exit() {
+  exit_actions=("$(printf '%q ' "$@")" "${exit_actions[@]}")
+  # shellcheck disable=SC2154  # the loop's variable
+  trap 'for action in "${exit_actions[@]}"; do eval "$action" || true; done' EXIT
+}
+
 # make_scratch [NAME]: a folder for this run's files in $scratch, removed when the test ends.
 # shellcheck disable=SC2120  # the name is optional
 make_scratch() {
   scratch=$(mktemp -d "/tmp/hov-${1:-test}-XXXXXX")
-  # shellcheck disable=SC2064  # the folder is known now
-  trap "rm -rf '$scratch'" EXIT
+  at_exit rm -rf "$scratch"
+}
+
+# overlay LOWER LAYERS: inside a private mount namespace, LOWER seen through an overlay in
+# $overlaid, whose writes land in a tmpfs mounted on LAYERS: they end with the namespace, and
+# nothing reaches LOWER.
+overlay() {
+  local lower=$1 layers=$2
+  mkdir -p "$layers" && mount -t tmpfs tmpfs "$layers" &&
+    mkdir -p "$layers/upper" "$layers/work" "$layers/overlaid" &&
+    mount -t overlay overlay -o "lowerdir=$lower,upperdir=$layers/upper,workdir=$layers/work" \
+      "$layers/overlaid" || return 1
+  overlaid=$layers/overlaid
 }
 
 # overlay_root LAYERS: inside a private mount namespace, a throwaway root in $root: / seen
-# through an overlay whose writes land in a tmpfs mounted on LAYERS, with /dev, a /proc and an
-# empty /tmp. Everything written there ends with the namespace; nothing reaches the machine's /.
+# through an overlay (overlay), with /dev, a /proc and an empty /tmp. Everything written there
+# ends with the namespace; nothing reaches the machine's /.
 overlay_root() {
-  local layers=$1
-  mkdir -p "$layers"
-  mount -t tmpfs tmpfs "$layers"
-  mkdir -p "$layers/upper" "$layers/work" "$layers/root"
-  mount -t overlay overlay -o "lowerdir=/,upperdir=$layers/upper,workdir=$layers/work" \
-    "$layers/root"
-  root=$layers/root
+  overlay / "$1" || return 1
+  root=$overlaid
   mount --rbind /dev "$root/dev"
   mount -t proc proc "$root/proc"
   mount -t tmpfs tmpfs "$root/tmp"

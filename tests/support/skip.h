@@ -1,6 +1,7 @@
 // The skip policy of the test kit, as the shell kit (kit.sh) keeps it: a test that cannot run here
 // is skipped with the reason; on CI (CI=true), where every test must run, it fails with the
-// reason instead.
+// reason instead. Only a test that this run did not set up skips on CI too (HOV_NOT_ASKED). No
+// test calls GTEST_SKIP itself (the kit's table, kit_test.sh, checks it).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,3 +26,7 @@ inline bool onCi() {
     GTEST_FAIL() << "CI=true, where every test must run, but: " << hovSkipReason; \
   else                                                                           \
     GTEST_SKIP() << hovSkipReason
+
+// In a test body: ends a test that this run did not set up (one that a runner such as
+// tests/windows/run.sh sets up) as skipped, on CI too.
+#define HOV_NOT_ASKED(reason) GTEST_SKIP() << (reason)

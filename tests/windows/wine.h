@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "run_program.h"
+#include "skip.h"
 
 namespace wine {
 
@@ -41,5 +42,5 @@ std::map<std::string, std::string> startedBy(const std::string& launcherPath);
 // Put at the top of every test of this suite: outside the Wine run there is no hov.exe to test.
 #define HOV_REQUIRE_WINE()                                                                  \
   if (!::wine::available()) {                                                               \
-    GTEST_SKIP() << "needs hov.exe under Wine, set up by tests/windows/run.sh (make test)"; \
+    HOV_NOT_ASKED("needs hov.exe under Wine, set up by tests/windows/run.sh (make test)"); \
   }

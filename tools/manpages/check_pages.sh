@@ -2,35 +2,31 @@
 # Checks the manual pages the build tool writes: `mandoc -T lint` reports nothing on any page
 # (lint), and hov-instance-register(1) renders to the committed text (golden).
 # Usage: check_pages.sh lint|golden HOV_MANPAGES [GOLDEN_FILE]
-set -euo pipefail
+set -uo pipefail
+# shellcheck source=tests/support/kit.sh
+source "$(dirname "$0")/../../tests/support/kit.sh"
 
 check=$1 tool=$2
-command -v mandoc >/dev/null ||
-  { echo "mandoc is missing (scripts/deps.sh release installs it)"; exit 1; }
-pages=$(mktemp -d)
-trap 'rm -rf "$pages"' EXIT
+need_programs release mandoc
+make_scratch pages
+pages=$scratch
 # A fixed date, so the rendered text does not change with every commit.
-"$tool" "$pages" 2026-01-01
+"$tool" "$pages" 2026-01-01 || { echo "$tool did not write the pages"; exit 1; }
 
 case $check in
   lint)
     shopt -s nullglob
     files=("$pages"/*.1)
-    ((${#files[@]} >= 9)) || { echo "only ${#files[@]} pages written"; exit 1; }
-    status=0
+    ((${#files[@]} >= 9)) || failed "only ${#files[@]} pages written"
     for page in "${files[@]}"; do
-      report=$(mandoc -T lint "$page" 2>&1) || true
-      [[ -z "$report" ]] || { echo "$report"; status=1; }
+      check "mandoc -T lint $(basename "$page")" "" "$(mandoc -T lint "$page" 2>&1)"
     done
-    exit "$status"
     ;;
   golden)
     # Rendered as plain text, bold and underlining (backspace overstrikes) taken out.
     rendered=$(mandoc -T ascii -O width=78 "$pages/hov-instance-register.1" | sed 's/.\x08//g')
-    if ! diff -u "$3" <(printf '%s\n' "$rendered"); then
-      echo "hov-instance-register(1) renders differently from $3"
-      exit 1
-    fi
+    check_runs "hov-instance-register(1) renders as $3" diff -u "$3" <(printf '%s\n' "$rendered")
     ;;
   *) echo "check_pages.sh: unknown check $check" >&2; exit 2 ;;
 esac
+finish

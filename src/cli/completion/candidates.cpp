@@ -1,14 +1,15 @@
 #include "cli/completion/candidates.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "cli/completion/directive.h"
-#include "cli/completion/flag_words.h"
 #include "cli/help.h"
-#include "cli/help_command.h"
 #include "cli/parse.h"
 #include "cli/resolve.h"
+#include "cli/word_class.h"
 
 namespace cli {
 
@@ -51,6 +52,20 @@ std::size_t appendFlagCandidates(const FlagValues& given, std::string_view prefi
   return candidates.size() - before;
 }
 
+// Whether going over the words again, from the values a first pass left, could come out
+// otherwise than the first pass: only a counter pushed past its largest value can, and only one
+// that ended within as many steps of it as the words have bytes (each step is a shorthand or a
+// flag word).
+bool secondPassMayDiffer(const ParseResult& first, const std::vector<std::string>& words) {
+  std::int64_t steps = 0;
+  for (const std::string& word : words) steps += static_cast<std::int64_t>(word.size());
+  for (const FlagValue& flag : first.flags.all()) {
+    if (flag.definition.kind != FlagKind::Count) continue;
+    if (flag.count > std::numeric_limits<std::int64_t>::max() - steps) return true;
+  }
+  return false;
+}
+
 // One completion request, worked through step by step. The members hold what the steps learn.
 class CompletionRequest {
  public:
@@ -59,7 +74,7 @@ class CompletionRequest {
 
   CandidateResult run() {
     Resolution resolution = resolve(root_, typed_);
-    if (resolution.error) {
+    if (resolution.failed()) {
       return failure("unable to find a command for arguments: " + bracketList(typed_));
     }
     target_ = resolution.command;
@@ -70,28 +85,46 @@ class CompletionRequest {
     findFlagValuePosition();
     if (Error error = parseRemaining()) return failure(*error);
 
-    CandidateResult result;
-    Completions& out = result.completions;
     if (const FlagValue* help = flags_->find("help"); help != nullptr && help->changed) {
-      out.directive = kDirectiveNoFileComp;
-      return result;
+      return answer(kDirectiveNoFileComp);
     }
-
-    if (completingFlagName()) {
-      // Required flags first: they are what the command still needs.
-      if (appendFlagCandidates(*flags_, toComplete_, FlagChoice::RequiredOnly, out.candidates) ==
-          0) {
-        appendFlagCandidates(*flags_, toComplete_, FlagChoice::Any, out.candidates);
-      }
-      out.directive = kDirectiveNoFileComp;
-      return result;
-    }
-
-    out.directive = kDirectiveDefault;
+    if (completingFlagName()) return flagNames();
     if (completingValue_) {
       // No flag of this program proposes values; the shell falls back to file names.
-      return result;
+      return answer(kDirectiveDefault);
     }
+    return commandsAndArguments();
+  }
+
+ private:
+  static CandidateResult failure(std::string text) {
+    CandidateResult result;
+    result.completions.directive = kDirectiveDefault;
+    result.error = std::move(text);
+    return result;
+  }
+
+  static CandidateResult answer(int directive) {
+    CandidateResult result;
+    result.completions.directive = directive;
+    return result;
+  }
+
+  // Required flags first: they are what the command still needs.
+  CandidateResult flagNames() const {
+    CandidateResult result = answer(kDirectiveNoFileComp);
+    std::vector<std::string>& candidates = result.completions.candidates;
+    if (appendFlagCandidates(*flags_, toComplete_, FlagChoice::RequiredOnly, candidates) == 0) {
+      appendFlagCandidates(*flags_, toComplete_, FlagChoice::Any, candidates);
+    }
+    return result;
+  }
+
+  // Subcommands while no argument or flag of the target was typed, the required flags still
+  // missing, then what the target proposes for its arguments.
+  CandidateResult commandsAndArguments() const {
+    CandidateResult result = answer(kDirectiveDefault);
+    Completions& out = result.completions;
     if (positional_.empty() && !anyOwnFlagGiven()) {
       if (appendSubcommandCandidates(*target_, toComplete_, out.candidates)) {
         out.directive = kDirectiveNoFileComp;
@@ -108,14 +141,6 @@ class CompletionRequest {
     return result;
   }
 
- private:
-  static CandidateResult failure(std::string text) {
-    CandidateResult result;
-    result.completions.directive = kDirectiveDefault;
-    result.error = std::move(text);
-    return result;
-  }
-
   const FlagValue* lookUp(const FlagReference& reference) {
     if (reference.isShorthand) return flags_->findShorthand(reference.name[0]);
     return flags_->find(reference.name);
@@ -129,55 +154,47 @@ class CompletionRequest {
   // Does the cursor stand on a flag's value? Either inside the word ("--freq=0 2", "-f=x"), or
   // in the word after a flag that takes a value ("-f" "").
   void findFlagValuePosition() {
-    if (std::optional<FlagAssignment> assignment = flagAssignment(toComplete_)) {
-      const FlagValue* flag = lookUp(assignment->flag);
-      if (flag == nullptr) {
-        rememberUnknown(assignment->flag);
-        return;
-      }
+    const Word word = readWord(toComplete_);
+    if (word.isFlag() && word.value) {
+      const FlagReference reference = word.namedFlag();
+      if (lookUp(reference) == nullptr) return rememberUnknown(reference);
       completingValue_ = true;
-      toComplete_ = std::move(assignment->value);
+      toComplete_ = std::string(*word.value);
       return;
     }
-    if (toComplete_.starts_with("-")) return;
-    if (remaining_.empty()) return;
-    const std::string& last = remaining_.back();
-    if (!isFlagWord(last) || last.find('=') != std::string::npos) return;
+    if (toComplete_.starts_with("-") || remaining_.empty()) return;
+    const Word last = readWord(remaining_.back());
+    if (!last.isFlag() || last.value) return;
 
-    FlagReference reference = flagNamedByWord(last);
+    const FlagReference reference = last.namedFlag();
     const FlagValue* flag = lookUp(reference);
-    if (flag == nullptr) {
-      rememberUnknown(reference);
-      return;
-    }
+    if (flag == nullptr) return rememberUnknown(reference);
     // A bool or a counter given alone takes no value: the word is an ordinary flag.
     if (flag->definition.noOptDefault) return;
     completingValue_ = true;
     remaining_.pop_back();
   }
 
-  // Parses the remaining words as the target's flags. Parsing them first with "--" appended
-  // tells whether a "--" among them has already ended the flags: the appended one then counts
-  // as one more positional argument instead of ending the flags itself. The second parse goes on
-  // from the values the first one set, as two parses of one command's flags do.
+  // Parses the remaining words as the target's flags, once; the parse tells whether a "--"
+  // among them ended the flags. The answers are those of two passes over one command's flags,
+  // the second going on from the values the first left (a counter counts on), so the words are
+  // gone over again where that could change the outcome (secondPassMayDiffer), and only there.
   Error parseRemaining() {
     if (target_->flagParsingDisabled) {
       positional_ = remaining_;
       return unknownFlag_;
     }
-    std::vector<std::string> withEnd = remaining_;
-    withEnd.push_back("--");
-    ParseResult first = parseFlags(*target_, withEnd);
-    const std::size_t countWithEnd = first.positional.size();
-
-    ParseResult parsed = parseFlags(std::move(first.flags), remaining_);
+    ParseResult parsed = parseFlags(std::move(*flags_), remaining_);
+    if (secondPassMayDiffer(parsed, remaining_)) {
+      parsed = parseFlags(std::move(parsed.flags), remaining_);
+    }
     if (parsed.error) {
       return "Error while parsing flags from args " + bracketList(remaining_) + ": " +
              *parsed.error;
     }
     flags_ = std::move(parsed.flags);
     positional_ = std::move(parsed.positional);
-    flagsEnded_ = countWithEnd == positional_.size() + 1;
+    flagsEnded_ = parsed.endOfFlags.has_value();
     if (flagsEnded_) {
       // After "--" the word being completed is an argument, whatever it looks like.
       completingValue_ = false;
@@ -204,19 +221,18 @@ class CompletionRequest {
   std::optional<FlagValues> flags_;  // the target's flags with its help flag; parsed values
   std::vector<std::string> remaining_;
   std::vector<std::string> positional_;
-  bool completingValue_ = false;   // the word being completed is a flag's value
-  Error unknownFlag_;              // a flag word naming no flag of the target
-  bool flagsEnded_ = false;        // a "--" among the typed words ended the flags
+  bool completingValue_ = false;  // the word being completed is a flag's value
+  Error unknownFlag_;             // a flag word naming no flag of the target
+  bool flagsEnded_ = false;       // a "--" among the typed words ended the flags
 };
 
 }  // namespace
 
 bool appendSubcommandCandidates(const CommandNode& command, std::string_view prefix,
                                 std::vector<std::string>& candidates) {
-  const CommandNode* help = helpCommand(command.root());
   bool any = false;
   for (CommandNode* child : sortedChildren(command)) {
-    if (!isAvailable(*child) && child != help) continue;
+    if (!isAvailable(*child) && child->role != CommandRole::Help) continue;
     any = true;
     if (child->name().starts_with(prefix)) {
       candidates.push_back(std::string(child->name()) + "\t" + child->shortDescription);

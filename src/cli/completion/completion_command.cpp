@@ -54,9 +54,8 @@ bool hasCompletionCommand(const CommandNode& root) {
 // The program offers completion only when it has commands of its own to complete, besides the
 // layer's help and request commands.
 bool hasOwnCommands(const CommandNode& root) {
-  const CommandNode* help = helpCommand(root);
   for (const CommandNode* child : root.children) {
-    if (child != help && !child->hidden) return true;
+    if (child->role != CommandRole::Help && !child->hidden) return true;
   }
   return false;
 }

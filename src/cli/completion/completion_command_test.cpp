@@ -104,7 +104,7 @@ TEST(ResolveCompletionRequest, OnlyWhenTheWordsSelectTheRequestCommand) {
     EXPECT_EQ(request->command, tree.completionRequest);
     EXPECT_EQ(request->calledAs, (std::vector<std::string>{"hov", c.words.front()}));
     EXPECT_EQ(request->remaining, c.requestWords);
-    EXPECT_FALSE(request->error);
+    EXPECT_FALSE(request->failed());
   }
 }
 

@@ -11,7 +11,7 @@ Completions completeHelpTopics(const CommandNode& help, const std::vector<std::s
   Completions completions;
   completions.directive = kDirectiveNoFileComp;
   Resolution topic = resolve(help.root(), args);
-  if (topic.error) return completions;
+  if (topic.failed()) return completions;
   appendSubcommandCandidates(*topic.command, toComplete, completions.candidates);
   return completions;
 }

@@ -1,11 +1,8 @@
 #include "http/connect/dial.h"
 
-#include <boost/asio/error.hpp>
 #include <vector>
 
-#include "http/connect/deadline.h"
 #include "http/connect/socket_errors.h"
-#include "http/connect/socket_options.h"
 #include "http/url/url.h"
 
 namespace http {
@@ -46,56 +43,19 @@ std::string dialledText(const tcp::endpoint& endpoint) {
   return hostPort(endpoint.address().to_string(), endpoint.port());
 }
 
-enum class Attempt { Connected, Failed, TimedOut };
-
-// One connection attempt, finished before the deadline.
-Attempt connectOnce(asio::io_context& io, tcp::socket& socket, const tcp::endpoint& endpoint,
-                    std::chrono::steady_clock::time_point deadline,
-                    boost::system::error_code& failure) {
-  socket.open(endpoint.protocol(), failure);
-  if (failure) return Attempt::Failed;
-  enableKeepAlive(socket, kKeepAliveTime);
-  const DeadlineOutcome outcome = runBefore(
-      io, socket, deadline, [&](auto handler) { socket.async_connect(endpoint, handler); });
-  if (outcome.timedOut) return Attempt::TimedOut;
-  failure = outcome.error;
-  if (failure) {
-    boost::system::error_code ignored;
-    socket.close(ignored);
-    return Attempt::Failed;
-  }
-  return Attempt::Connected;
-}
-
 }  // namespace
 
 std::optional<tcp::socket> dialTcp(asio::io_context& io, const Host& host, std::uint16_t port,
                                    std::chrono::steady_clock::duration limit, std::string& cause,
-                                   const ResolverSettings& resolver) {
+                                   const ResolverSettings& resolver,
+                                   const ConnectObserver& observer) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   const std::vector<tcp::endpoint> endpoints = lookUp(host, port, deadline, resolver, cause);
   if (endpoints.empty()) return std::nullopt;
-  std::string firstFailure;
-  for (const tcp::endpoint& endpoint : endpoints) {
-    tcp::socket socket(io);
-    boost::system::error_code failure;
-    if (std::chrono::steady_clock::now() >= deadline) {
-      cause = "dial tcp " + dialledText(endpoint) + ": i/o timeout";
-      return std::nullopt;
-    }
-    switch (connectOnce(io, socket, endpoint, deadline, failure)) {
-      case Attempt::Connected:
-        return socket;
-      case Attempt::TimedOut:
-        cause = "dial tcp " + dialledText(endpoint) + ": i/o timeout";
-        return std::nullopt;
-      case Attempt::Failed:
-        if (firstFailure.empty())
-          firstFailure = "dial tcp " + dialledText(endpoint) + ": " + connectFailure(failure);
-        break;
-    }
-  }
-  cause = firstFailure;
+  StaggeredOutcome outcome = connectStaggered(io, endpoints, deadline, observer);
+  if (outcome.socket) return std::move(outcome.socket);
+  cause = "dial tcp " + dialledText(outcome.failedEndpoint) + ": " +
+          (outcome.timedOut ? "i/o timeout" : connectFailure(outcome.error));
   return std::nullopt;
 }
 

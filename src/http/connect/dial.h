@@ -10,16 +10,18 @@
 
 #include "http/url/host.h"
 #include "http/connect/resolver.h"
+#include "http/connect/staggered_connect.h"
 
 namespace http {
 
 /// The TCP keep-alive time of every connection.
 constexpr std::chrono::seconds kKeepAliveTime{30};
 
-/// Connects to port `port` of `host` as it was read (its address, or a name looked up first;
-/// each address of a name in turn; a loopback name at 127.0.0.1, then ::1, without a lookup)
-/// within `limit` in all, the lookup included, running `io` on the calling thread. Returns
-/// nullopt with the cause on failure:
+/// Connects to port `port` of `host` as it was read (its address, or a name looked up first; a
+/// loopback name at 127.0.0.1, then ::1, without a lookup), trying the addresses of a name as
+/// connectStaggered tries them, each attempt told to `observer`, within `limit` in all, the
+/// lookup included, running `io` on the calling thread. Returns nullopt with the cause on failure
+/// (when every address failed, the first one's):
 ///   "dial tcp 192.0.2.10:8000: connect: connection refused"
 ///   "dial tcp [2001:db8::1]:8000: i/o timeout"
 ///   "dial tcp: lookup <nil>: no such host"
@@ -28,6 +30,7 @@ std::optional<boost::asio::ip::tcp::socket> dialTcp(boost::asio::io_context& io,
                                                     std::uint16_t port,
                                                     std::chrono::steady_clock::duration limit,
                                                     std::string& cause,
-                                                    const ResolverSettings& resolver = {});
+                                                    const ResolverSettings& resolver = {},
+                                                    const ConnectObserver& observer = {});
 
 }  // namespace http

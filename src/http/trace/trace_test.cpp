@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "http/trace/trace_connect.h"
 #include "http/trace/trace_exchange.h"
 
 namespace http {
@@ -152,6 +153,36 @@ TEST(Trace, ProxyChoiceNeverShowsTheSetting) {
                 "HTTP_PROXY\n",
                 "hov: no proxy for http://127.0.0.1:8000/policy/: localhost and loopback "
                 "addresses are reached directly\n",
+            }));
+}
+
+TEST(Trace, ConnectAttemptsAreShownOnlyForSeveralAddresses) {
+  using Kind = ConnectAttemptEvent::Kind;
+  const boost::asio::ip::tcp::endpoint v6(boost::asio::ip::make_address("::1"), 8000);
+  const boost::asio::ip::tcp::endpoint v4(boost::asio::ip::make_address("127.0.0.1"), 8000);
+  const boost::system::error_code refused = boost::asio::error::connection_refused;
+  const boost::system::error_code none;
+  Captured captured;
+  for (const ConnectAttemptEvent& event : {
+           ConnectAttemptEvent{Kind::Started, v6, 1, 2, 0ms, none, 0},
+           ConnectAttemptEvent{Kind::Started, v4, 2, 2, 250ms, none, 0},
+           ConnectAttemptEvent{Kind::Failed, v6, 1, 2, 300ms, refused, 0},
+           ConnectAttemptEvent{Kind::Connected, v4, 2, 3, 1420ms, none, 2},
+           ConnectAttemptEvent{Kind::Connected, v4, 1, 2, 400us, none, 0},
+           ConnectAttemptEvent{Kind::Started, v4, 1, 1, 0ms, none, 0},
+           ConnectAttemptEvent{Kind::Failed, v4, 1, 1, 1ms, refused, 0},
+       })
+    traceConnectAttempt(captured.trace(1), event);
+  traceConnectAttempt(captured.trace(0),
+                      ConnectAttemptEvent{Kind::Started, v6, 1, 2, 0ms, none, 0});
+  EXPECT_EQ(captured.lines,
+            (std::vector<std::string>{
+                "hov: trying [::1]:8000 (address 1 of 2)\n",
+                "hov: trying 127.0.0.1:8000 (address 2 of 2) after 250 ms\n",
+                "hov: [::1]:8000 (address 1 of 2) failed after 300 ms: connect: connection "
+                "refused\n",
+                "hov: 127.0.0.1:8000 (address 2 of 3) won after 1.42 s, 2 other attempts closed\n",
+                "hov: 127.0.0.1:8000 (address 1 of 2) won after 0.4 ms\n",
             }));
 }
 

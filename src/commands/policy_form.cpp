@@ -1,4 +1,4 @@
-#include "commands/controller_form.h"
+#include "commands/policy_form.h"
 
 namespace commands {
 
