@@ -266,7 +266,7 @@ ReplyOutcome Client::State::send(const Route& route, const std::string& requestB
         retryWait(retry, reason->retryAfter.value_or(chrono::nanoseconds(0)), clock.random());
     std::string why = traceText(reason->text);
     if (outcome.ok && !outcome.reply.retryAfter.empty())
-      why += ", Retry-After " + traceText(outcome.reply.retryAfter);
+      why += ", Retry-After " + traceTextWithin(outcome.reply.retryAfter, kKeptTextBytes);
     const SteadyTime next = clock.now() + wait;
     if (next - *firstRequest > *options.retryBudget) {
       options.trace.line("no retry: " + why + "; a wait of " + traceDuration(wait) +

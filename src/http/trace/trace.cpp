@@ -5,6 +5,7 @@
 #include "http/url/ascii.h"
 #include "http/url/url.h"
 #include "text/quote.h"
+#include "text/unicode.h"
 
 namespace http {
 
@@ -34,6 +35,13 @@ std::string traceText(std::string_view text) {
   std::string quoted = text::quote(text);
   if (quoted.size() == text.size() + 2) return std::string(text);
   return quoted;
+}
+
+std::string traceTextWithin(std::string_view text, std::size_t limit) {
+  const std::size_t kept = text::utf8PrefixLength(text, limit);
+  std::string shown = traceText(text.substr(0, kept));
+  if (kept < text.size()) shown += text::leftOutText(text.size() - kept, "byte");
+  return shown;
 }
 
 std::string traceField(std::string_view name, std::string_view value, std::size_t leftOut) {

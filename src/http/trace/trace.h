@@ -42,6 +42,10 @@ constexpr std::size_t kTracedBodyBytes = 2048;
 /// else quoted by the program's quoting rule (so a bare text never holds '"' or '\').
 std::string traceText(std::string_view text);
 
+/// traceText of at most the first `limit` bytes of the text (never cutting a character in two),
+/// then "… (N more bytes)" when it was longer.
+std::string traceTextWithin(std::string_view text, std::size_t limit);
+
 /// "Name: value" for the trace; the value of Authorization and Proxy-Authorization is "***",
 /// a Location value is shown without its user info. A field shortened before the trace got it
 /// says how many bytes it lost ("… (N more bytes)"), unless its value is hidden.

@@ -44,6 +44,12 @@ TEST(Trace, ServerTextIsEscapedOnlyWhenItNeedsIt) {
   for (const auto& c : cases) EXPECT_EQ(traceText(c.text), c.shown) << c.shown;
 }
 
+TEST(Trace, LongTextIsShownWithinItsBound) {
+  EXPECT_EQ(traceTextWithin("abc", 3), "abc");
+  EXPECT_EQ(traceTextWithin("ab\x1b" "cd", 3), "\"ab\\x1b\"\xe2\x80\xa6 (2 more bytes)");
+  EXPECT_EQ(traceTextWithin("a\xc3\xa9", 2), "a\xe2\x80\xa6 (2 more bytes)");
+}
+
 TEST(Trace, SecretsAreHidden) {
   const struct {
     std::string shown, expected;
