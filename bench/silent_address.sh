@@ -68,8 +68,8 @@ http {
   server { listen 127.0.0.3:8000; return 307 http://two.test:8000\$request_uri; }
 }
 CONF
-PATH=$PATH:/usr/sbin nginx -p "$work/nginx" -e "$work/nginx/error.log" -c "$work/nginx/nginx.conf" ||
-  { cat "$work/nginx/error.log" >&2; exit 1; }
+PATH=$PATH:/usr/sbin nginx -p "$work/nginx" -e "$work/nginx/error.log" \
+  -c "$work/nginx/nginx.conf" || { cat "$work/nginx/error.log" >&2; exit 1; }
 
 printf '127.0.0.1 one.test\n::1 two.test\n127.0.0.1 two.test\n' >"$work/hosts"
 mount --bind "$work/hosts" /etc/hosts

@@ -30,6 +30,14 @@ function(hov_authenticode_settings signed)
   set(${signed} TRUE PARENT_SCOPE)
 endfunction()
 
+# hov_append_argument(LIST OPTION VALUE): appends the option and its value to the command LIST,
+# the value as one argument whatever it holds.
+function(hov_append_argument list option value)
+  string(REPLACE ";" "\\;" value "${value}")
+  list(APPEND ${list} ${option} "${value}")
+  set(${list} "${${list}}" PARENT_SCOPE)
+endfunction()
+
 # hov_authenticode_sign(FILE DESCRIPTION URL EPOCH): signs the program or installer FILE in place
 # (SHA-256), naming it DESCRIPTION with the link URL, at the time EPOCH; does nothing when no
 # certificate is set.
@@ -42,16 +50,25 @@ function(hov_authenticode_sign file description url epoch)
   if(NOT osslsigncode)
     message(FATAL_ERROR "osslsigncode is missing (scripts/deps.sh release installs it)")
   endif()
-  set(arguments sign -certs "$ENV{HOV_AUTHENTICODE_CERT}" -key "$ENV{HOV_AUTHENTICODE_KEY}"
-                -h sha256 -n "${description}" -i "${url}" -time ${epoch})
+  # The command is a list, and a list splits its items at ";": each value is escaped to stay one
+  # argument (a key in a folder named "keys;2026" is one file, not two words).
+  set(arguments sign)
+  hov_append_argument(arguments -certs "$ENV{HOV_AUTHENTICODE_CERT}")
+  hov_append_argument(arguments -key "$ENV{HOV_AUTHENTICODE_KEY}")
+  hov_append_argument(arguments -h sha256)
+  hov_append_argument(arguments -n "${description}")
+  hov_append_argument(arguments -i "${url}")
+  hov_append_argument(arguments -time "${epoch}")
   if(NOT "$ENV{HOV_AUTHENTICODE_PASSWORD_FILE}" STREQUAL "")
-    list(APPEND arguments -readpass "$ENV{HOV_AUTHENTICODE_PASSWORD_FILE}")
+    hov_append_argument(arguments -readpass "$ENV{HOV_AUTHENTICODE_PASSWORD_FILE}")
   endif()
   if(NOT "$ENV{HOV_AUTHENTICODE_TIMESTAMP_URL}" STREQUAL "")
-    list(APPEND arguments -ts "$ENV{HOV_AUTHENTICODE_TIMESTAMP_URL}")
+    hov_append_argument(arguments -ts "$ENV{HOV_AUTHENTICODE_TIMESTAMP_URL}")
   endif()
+  hov_append_argument(arguments -in "${file}")
+  hov_append_argument(arguments -out "${file}.signed")
   file(REMOVE ${file}.signed)
-  execute_process(COMMAND ${osslsigncode} ${arguments} -in ${file} -out ${file}.signed
+  execute_process(COMMAND ${osslsigncode} ${arguments}
                   RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(failed)
     file(REMOVE ${file}.signed)

@@ -119,6 +119,41 @@ TEST(Help, GroupListsAvailableChildrenSortedWithAliases) {
             (std::vector<CommandNode*>{&tree.leaf, &hidden, &empty, &second}));
 }
 
+// The help command is listed, although it is not available, and does not on its own make a
+// command list its subcommands. It is known by its role: a command of the program named "help"
+// is listed by the same rules as any other.
+TEST(Help, TheHelpCommandIsKnownByItsRole) {
+  const auto makeHelp = [] {
+    CommandNode help;
+    help.use = "help [command]";
+    help.shortDescription = "Help about any command";
+    help.role = CommandRole::Help;
+    help.action = [](const Invocation&) -> std::optional<Failure> { return std::nullopt; };
+    return help;
+  };
+  CommandNode alone, helpOfAlone = makeHelp();
+  alone.use = "hov";
+  addChild(alone, helpOfAlone);
+  EXPECT_FALSE(isAvailable(helpOfAlone));
+  EXPECT_EQ(usageBlock(alone, HelpFlag::Without), "Usage:\n");
+
+  testing::TestTree tree;
+  CommandNode help = makeHelp(), named;
+  addChild(tree.root, help);
+  named.use = "help";  // neither runnable nor with children: not available, not listed
+  addChild(tree.group, named);
+  EXPECT_EQ(usageBlock(tree.root, HelpFlag::Without),
+            "Usage:\n"
+            "  hov [command]\n"
+            "\n"
+            "Available Commands:\n"
+            "  help        Help about any command\n"
+            "  instance    Perform actions on specific instances.\n"
+            "\n"
+            "Use \"hov [command] --help\" for more information about a command.\n");
+  EXPECT_EQ(usageBlock(tree.group, HelpFlag::Without).find("\n  help"), std::string::npos);
+}
+
 // The help flag exists where a stage gives it: a command's help with it lists it and puts
 // "[flags]" on the use line; without it, a command without flags of its own has no "Flags:".
 TEST(Help, TheHelpFlagCountsOnlyWhereTheStageGivesIt) {

@@ -87,18 +87,23 @@ INSTANTIATE_TEST_SUITE_P(Grammar, ParseTable, ::testing::ValuesIn(std::vector<Pa
     ParseCase{{"-C", "fe80::1%eth0"},
               "invalid argument \"fe80::1%eth0\" for \"-C, --controller\" flag: failed to parse IP: \"fe80::1%eth0\""},
     ParseCase{{"-C", "10.0.0.300"},
-              "invalid argument \"10.0.0.300\" for \"-C, --controller\" flag: failed to parse IP: \"10.0.0.300\""},
+              "invalid argument \"10.0.0.300\" for \"-C, --controller\" flag: "
+              "failed to parse IP: \"10.0.0.300\""},
     ParseCase{{"-C", "010.0.0.5"},
-              "invalid argument \"010.0.0.5\" for \"-C, --controller\" flag: failed to parse IP: \"010.0.0.5\""},
+              "invalid argument \"010.0.0.5\" for \"-C, --controller\" flag: "
+              "failed to parse IP: \"010.0.0.5\""},
     ParseCase{{"--copies=abc"},
-              "invalid argument \"abc\" for \"-c, --copies\" flag: parseInt: parsing \"abc\": invalid syntax"},
+              "invalid argument \"abc\" for \"-c, --copies\" flag: "
+              "parseInt: parsing \"abc\": invalid syntax"},
     ParseCase{{"--copies="},
-              "invalid argument \"\" for \"-c, --copies\" flag: parseInt: parsing \"\": invalid syntax"},
+              "invalid argument \"\" for \"-c, --copies\" flag: "
+              "parseInt: parsing \"\": invalid syntax"},
     ParseCase{{"--copies=99999999999999999999"},
-              "invalid argument \"99999999999999999999\" for \"-c, --copies\" flag: parseInt: parsing "
-              "\"99999999999999999999\": value out of range"},
+              "invalid argument \"99999999999999999999\" for \"-c, --copies\" flag: "
+              "parseInt: parsing \"99999999999999999999\": value out of range"},
     ParseCase{{"--help=maybe"},
-              "invalid argument \"maybe\" for \"-h, --help\" flag: parseBool: parsing \"maybe\": invalid syntax"},
+              "invalid argument \"maybe\" for \"-h, --help\" flag: "
+              "parseBool: parsing \"maybe\": invalid syntax"},
     // A counter takes no value of its own in a group: what follows it is the next shorthand.
     ParseCase{{"-c3"}, "unknown shorthand flag: '3' in -3"},
     ParseCase{{"-c="}, "unknown shorthand flag: '=' in -="},

@@ -25,7 +25,9 @@ Word readWord(std::string_view text) {
   return word;
 }
 
-bool Word::mayNameCommand() const { return kind == WordClass::Plain && !text.empty() && text != "-"; }
+bool Word::mayNameCommand() const {
+  return kind == WordClass::Plain && !text.empty() && text != "-";
+}
 
 FlagReference Word::namedFlag() const {
   if (kind == WordClass::LongFlag) return {std::string(names), false};

@@ -131,7 +131,8 @@ struct Client::State {
                                     std::optional<std::string_view> body);
 };
 
-// Opens a TCP connection and traces where it went and how long it took.
+// Opens a TCP connection and traces where it went and how long it took (and, for a name with
+// several addresses, each address tried).
 std::optional<asio::ip::tcp::socket> Client::State::dial(const Host& host, std::uint16_t port,
                                                          std::string_view what,
                                                          std::string& cause) {

@@ -53,7 +53,8 @@ constexpr EnvironmentSetting kDebug{
     // The README.
     "`1` traces each step on standard error, every line starting with `hov: `, the first "
     "naming the version and system (`hov: hov 0.1.0 linux/amd64`): the proxy chosen or "
-    "not and why, the address connected to and how long it took, each request line, each "
+    "not and why, the address connected to and how long it took (for a name with several "
+    "addresses, each address tried and the one that answered first), each request line, each "
     "status with its time, each redirect, each retry with its reason and wait. `2` adds "
     "the header fields and the first 2 KiB of each body. Proxy credentials and "
     "`Authorization`/`Proxy-Authorization` values show as `***`; text from the controller "
@@ -61,7 +62,8 @@ constexpr EnvironmentSetting kDebug{
     // The manual page.
     "1 traces each step on standard error, each line starting with \"hov: \": the program's "
     "version and system first, then the proxy chosen or not and why, the address "
-    "connected to and the time it took, each request line, each status with its time, "
+    "connected to and the time it took (for a name with several addresses, each address "
+    "tried and the one that answered first), each request line, each status with its time, "
     "each redirect, each retry with its reason and wait. 2 adds the header fields and the "
     "first 2 KiB of each body. Credentials of a proxy setting and the values of "
     "Authorization and Proxy-Authorization fields are shown as ***; text from the "
@@ -119,13 +121,42 @@ constexpr EnvironmentSetting kSslCertDir{
     "On Linux, folders of hashed certificates (separated by colons) used instead of "
     "/etc/ssl/certs and /etc/pki/tls/certs."};
 
+// The name lookup of Linux reads these three as the C library's resolver does: the first two
+// through c-ares itself, RES_OPTIONS's timeout and attempts in resolver_posix.cpp.
+constexpr EnvironmentSetting kHostAliases{
+    "HOSTALIASES", "",
+    // The README.
+    "On Linux, a file of aliases for names of one label: each line an alias, then the name "
+    "looked up in its place (see below).",
+    // The manual page.
+    "On Linux, a file of aliases for host names without a dot, as the C library's resolver "
+    "reads it: each line an alias and, after a blank, the name looked up in its place."};
+
+constexpr EnvironmentSetting kLocalDomain{
+    "LOCALDOMAIN", "",
+    // The README.
+    "On Linux, the search list of name lookups, separated by blanks, in place of "
+    "`/etc/resolv.conf`'s `search` and `domain` (see below).",
+    // The manual page.
+    "On Linux, the search list of name lookups, domains separated by blanks, used instead of "
+    "the search and domain lines of /etc/resolv.conf."};
+
+constexpr EnvironmentSetting kResOptions{
+    "RES_OPTIONS", "",
+    // The README.
+    "On Linux, resolver options (`ndots:N`, `timeout:N`, `attempts:N`, `rotate`) that take the "
+    "place of those of `/etc/resolv.conf`'s `options` lines (see below).",
+    // The manual page.
+    "On Linux, resolver options separated by blanks (ndots:N, timeout:N, attempts:N, rotate), "
+    "used instead of the same options of the options lines of /etc/resolv.conf."};
+
 }  // namespace settings
 
 std::span<const EnvironmentSetting* const> registrationSettings() {
   using namespace settings;
   static constexpr const EnvironmentSetting* kAll[] = {
       &kRetryMaxTime, &kMaxTime, &kDebug, &kHttpProxy, &kHttpsProxy, &kNoProxy, &kRequestMethod,
-      &kSslCertFile, &kSslCertDir};
+      &kSslCertFile, &kSslCertDir, &kHostAliases, &kLocalDomain, &kResOptions};
   return kAll;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows release as a locked-down fleet takes it, with a throwaway code-signing CA made here:
-#   Authenticode: the packaging with the settings `make dist` reads signs hov.exe (in the zip and
-#   in the installer) and the installer; osslsigncode verify accepts each against the CA, and
+#   Authenticode: the packaging with the settings `make dist` reads (key files in a folder whose
+#   name holds a ";") signs hov.exe (in the zip and in the installer) and the installer;
+#   osslsigncode verify accepts each against the CA, and
 #   refuses a copy with one byte changed, a copy signed by another publisher and the unsigned
 #   files; two signed packagings in two folders are the same bytes; the signed hov.exe passes the
 #   front-end tables under Wine as the unsigned one does;
@@ -19,14 +20,17 @@ open_windows_release_test "$1" "$2" "release windows" osslsigncode openssl gpg g
   msiextract wixl msibuild faketime unzip python3 x86_64-w64-mingw32-windres wine
 msi=hov-$version-x64.msi zip=hov-$version-windows-x86_64.zip
 
-make_code_signing_ca "$scratch/ca" || exit 1
+# Settings are single values: a folder with ";" in its name holds the keys (CMake splits lists
+# at ";", and a key path split in two would sign with nothing).
+ca="$scratch/code;signing"
+make_code_signing_ca "$ca" || exit 1
 # package LAYOUT DIST [signed]: the Windows packages of the layout into DIST, signed by the
 # throwaway publisher when asked.
 package() {
   local work=$scratch/work/${2//\//_}
   mkdir -p "$work"
   (
-    [[ -z ${3:-} ]] || sign_with "$scratch/ca"
+    [[ -z ${3:-} ]] || sign_with "$ca"
     "$source_dir/packaging/package.sh" "$windows_build" "$1" "$2" --share "$build/share" \
       --work "$work"
   ) || exit 1
@@ -44,7 +48,7 @@ for kind in unsigned signed; do
 done
 
 echo "== Authenticode"
-verify() { osslsigncode verify -CAfile "$scratch/ca/ca.pem" -in "$1" >"$scratch/verify.log" 2>&1 &&
+verify() { osslsigncode verify -CAfile "$ca/ca.pem" -in "$1" >"$scratch/verify.log" 2>&1 &&
            grep -q '^Signature verification: ok' "$scratch/verify.log"; }
 # changed COPY: one byte in the middle of COPY changed.
 changed() {
@@ -58,7 +62,7 @@ for file in "$scratch/signed/from-zip/hov.exe" "$scratch/signed/$msi"; do
   cp "$file" "$scratch/tampered/changed-$name"
   changed "$scratch/tampered/changed-$name"
   osslsigncode remove-signature -in "$file" -out "$scratch/tampered/plain-$name" >/dev/null 2>&1
-  osslsigncode sign -certs "$scratch/ca/stranger.pem" -key "$scratch/ca/stranger.key" -h sha256 \
+  osslsigncode sign -certs "$ca/stranger.pem" -key "$ca/stranger.key" -h sha256 \
     -in "$scratch/tampered/plain-$name" -out "$scratch/tampered/stranger-$name" >/dev/null 2>&1
 done
 # FILE|accepted or refused|what it is

@@ -11,30 +11,33 @@ namespace testsupport {
 
 namespace {
 
-// The address with port 0 (the system's choice); false when the text is not an address.
-bool anyPortOf(const std::string& address, sockaddr_storage& storage, socklen_t& length) {
+// The address with the port (0: the system's choice); false when the text is not an address.
+bool addressOf(const std::string& address, std::uint16_t port, sockaddr_storage& storage,
+               socklen_t& length) {
   storage = {};
   auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
   auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
   if (::inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {
     v4->sin_family = AF_INET;
+    v4->sin_port = htons(port);
     length = sizeof *v4;
     return true;
   }
   if (::inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr) == 1) {
     v6->sin6_family = AF_INET6;
+    v6->sin6_port = htons(port);
     length = sizeof *v6;
     return true;
   }
   return false;
 }
 
-// Binds a new socket to a port of the system's choosing (listening with `backlog` unless it is
-// negative); its port, or 0 when that failed.
-std::uint16_t bindSocket(int& fd, const std::string& address, int backlog) {
+// Binds a new socket to the port (0: one of the system's choosing), listening with `backlog`
+// unless it is negative; its port, or 0 when that failed.
+std::uint16_t bindSocket(int& fd, const std::string& address, std::uint16_t port, int backlog) {
   sockaddr_storage storage;
   socklen_t length;
-  if (!anyPortOf(address, storage, length)) return 0;
+  if (!addressOf(address, port, storage, length)) return 0;
   fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&storage), length) != 0 ||
       (backlog >= 0 && ::listen(fd, backlog) != 0) ||
@@ -46,7 +49,8 @@ std::uint16_t bindSocket(int& fd, const std::string& address, int backlog) {
 
 }  // namespace
 
-RefusingPort::RefusingPort(const std::string& address) : port_(bindSocket(fd_, address, -1)) {}
+RefusingPort::RefusingPort(const std::string& address)
+    : port_(bindSocket(fd_, address, 0, -1)) {}
 
 RefusingPort::~RefusingPort() {
   if (fd_ >= 0) ::close(fd_);
@@ -56,7 +60,7 @@ RefusingPort::~RefusingPort() {
 // than it has (the queue is full only past its length). A queue of none would need SYN cookies to
 // take even one connection.
 SilentListener::SilentListener(const std::string& address)
-    : address_(address), port_(bindSocket(fd_, address, 1)) {}
+    : address_(address), port_(bindSocket(fd_, address, 0, 1)) {}
 
 SilentListener::~SilentListener() {
   for (int fd : fillers_)
@@ -78,11 +82,7 @@ bool SilentListener::fillQueue() {
   if (port_ == 0) return false;
   sockaddr_storage address;
   socklen_t length;
-  anyPortOf(address_, address, length);
-  if (address.ss_family == AF_INET)
-    reinterpret_cast<sockaddr_in*>(&address)->sin_port = htons(port_);
-  else
-    reinterpret_cast<sockaddr_in6*>(&address)->sin6_port = htons(port_);
+  addressOf(address_, port_, address, length);
   for (int& fd : fillers_) {
     if (queueFull()) return true;
     fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);

@@ -176,9 +176,9 @@ class CompletionRequest {
   }
 
   // Parses the remaining words as the target's flags, once; the parse tells whether a "--"
-  // among them ended the flags. The words are gone over a second time, from the values the
-  // first pass left, only where that could change the outcome (secondPassMayDiffer): the
-  // answers are those of two passes over one command's flags.
+  // among them ended the flags. The answers are those of two passes over one command's flags,
+  // the second going on from the values the first left (a counter counts on), so the words are
+  // gone over again where that could change the outcome (secondPassMayDiffer), and only there.
   Error parseRemaining() {
     if (target_->flagParsingDisabled) {
       positional_ = remaining_;

@@ -30,9 +30,21 @@ void forEachWord(std::string_view line, Visit visit) {
   }
 }
 
+// One word of an options line: "timeout:3", "attempts:2"; others are not ours.
+void readOption(std::string_view word, ResolverOptions& options) {
+  if (word.starts_with("timeout:")) {
+    if (const auto seconds = readNumber(word.substr(8)))
+      options.timeout = std::chrono::seconds(std::clamp(*seconds, 1, 30));
+  } else if (word.starts_with("attempts:")) {
+    if (const auto attempts = readNumber(word.substr(9)))
+      options.attempts = std::clamp(*attempts, 1, 5);
+  }
+}
+
 }  // namespace
 
-ResolverOptions readResolverOptions(std::string_view resolvConf) {
+ResolverOptions readResolverOptions(std::string_view resolvConf,
+                                    std::string_view environmentOptions) {
   ResolverOptions options;
   while (!resolvConf.empty()) {
     const std::size_t end = std::min(resolvConf.find('\n'), resolvConf.size());
@@ -44,18 +56,12 @@ ResolverOptions readResolverOptions(std::string_view resolvConf) {
       if (first) {
         isOptions = word == "options";
         first = false;
-        return;
-      }
-      if (!isOptions) return;
-      if (word.starts_with("timeout:")) {
-        if (const auto seconds = readNumber(word.substr(8)))
-          options.timeout = std::chrono::seconds(std::clamp(*seconds, 1, 30));
-      } else if (word.starts_with("attempts:")) {
-        if (const auto attempts = readNumber(word.substr(9)))
-          options.attempts = std::clamp(*attempts, 1, 5);
+      } else if (isOptions) {
+        readOption(word, options);
       }
     });
   }
+  forEachWord(environmentOptions, [&](std::string_view word) { readOption(word, options); });
   return options;
 }
 

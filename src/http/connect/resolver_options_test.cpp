@@ -30,5 +30,26 @@ TEST(ReadResolverOptions, TimeoutAndAttemptsOfTheOptionsLines) {
   }
 }
 
+// RES_OPTIONS: the words of an options line, read after the file's, so they take its place.
+TEST(ReadResolverOptions, TheEnvironmentsOptionsComeAfterTheFiles) {
+  using std::chrono::seconds;
+  const struct {
+    std::string_view file, environment;
+    seconds timeout;
+    int attempts;
+  } cases[] = {
+      {"", "timeout:1 attempts:1", seconds(1), 1},
+      {"options timeout:3 attempts:4\n", "timeout:1", seconds(1), 4},
+      {"options timeout:3\n", "  ndots:2\tattempts:3 rotate ", seconds(3), 3},
+      {"options timeout:3\n", "timeout:x options timeout:99", seconds(30), 2},
+      {"options attempts:3\n", "", seconds(5), 3},
+  };
+  for (const auto& c : cases) {
+    const ResolverOptions options = readResolverOptions(c.file, c.environment);
+    EXPECT_EQ(options.timeout, c.timeout) << c.environment;
+    EXPECT_EQ(options.attempts, c.attempts) << c.environment;
+  }
+}
+
 }  // namespace
 }  // namespace http

@@ -1,6 +1,6 @@
 // Names on Linux: c-ares reads /etc/hosts and then asks the DNS servers of /etc/resolv.conf
 // (with its search, ndots, timeout and attempts options), driven here by poll() until the answer
-// or the deadline. The C library's resolver is never called: in a static program it would load
+// or the deadline. HOSTALIASES, LOCALDOMAIN and RES_OPTIONS count as for the C library. The C library's resolver is never called: in a static program it would load
 // the host's name-service modules, and with them the host's own C library.
 #include <ares.h>
 #include <netinet/in.h>
@@ -14,6 +14,8 @@
 #include "http/url/ascii.h"
 #include "http/connect/resolver.h"
 #include "http/connect/resolver_options.h"
+#include "platform/environment.h"
+#include "platform/environment_settings.h"
 
 namespace http {
 
@@ -87,7 +89,11 @@ class Channel {
     options.resolvconf_path = path.data();
     std::ifstream file(settings.resolvConf, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    const ResolverOptions waits = readResolverOptions(text);
+    // c-ares reads RES_OPTIONS itself, but gives its timeout and attempts no say over the
+    // ones set here.
+    const std::optional<std::string> environmentOptions = platform::environmentVariable(
+        std::string(platform::settings::kResOptions.name).c_str());
+    const ResolverOptions waits = readResolverOptions(text, environmentOptions.value_or(""));
     options.timeout = static_cast<int>(waits.timeout.count());
     options.tries = waits.attempts;
     status_ = ares_init_options(

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "fake_dns.h"
@@ -77,6 +78,55 @@ TEST(LookUpName, GivesUpAfterTheTimeoutOfResolvConf) {
   std::remove(path.c_str());
   EXPECT_FALSE(found.timedOut);
   EXPECT_EQ(found.cause, "lookup proxy.corp: no answer from the name servers");
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() { ::unsetenv(name_); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+};
+
+// The variables of the C library's resolver count as they do for it (c-ares reads HOSTALIASES
+// and LOCALDOMAIN; the timeout and attempts of RES_OPTIONS are the lookup's own).
+TEST(LookUpName, HonoursTheResolverVariablesOfTheEnvironment) {
+  FakeDns dns({{"both.test", {{"192.0.2.11"}, {"2001:db8::11"}}}});
+  FakeDns silent({}, true);
+  ASSERT_FALSE(dns.address().empty());
+  ASSERT_FALSE(silent.address().empty());
+  const std::string conf = ::testing::TempDir() + "resolver_test_empty.conf";
+  const std::string aliases = ::testing::TempDir() + "resolver_test_aliases";
+  std::ofstream(conf) << "";
+  std::ofstream(aliases) << "ctl both.test\n";
+  const auto soon = [] { return Clock::now() + std::chrono::seconds(20); };
+  const std::vector<std::string> both = {"192.0.2.11", "2001:db8::11"};
+  EXPECT_EQ(lookUpName("ctl", soon(), {dns.address(), conf}).cause, "lookup ctl: no such host");
+  {
+    ScopedVariable set("HOSTALIASES", aliases);
+    EXPECT_EQ(texts(lookUpName("ctl", soon(), {dns.address(), conf}).addresses), both);
+  }
+  EXPECT_EQ(lookUpName("both", soon(), {dns.address(), conf}).cause, "lookup both: no such host");
+  {
+    ScopedVariable set("LOCALDOMAIN", "other.example test");
+    EXPECT_EQ(texts(lookUpName("both", soon(), {dns.address(), conf}).addresses), both);
+  }
+  {
+    // Without it the name servers would be given five seconds, twice, and the deadline end it.
+    ScopedVariable set("RES_OPTIONS", "timeout:1 attempts:1");
+    const NameLookup found =
+        lookUpName("proxy.corp", Clock::now() + std::chrono::seconds(4), {silent.address(), conf});
+    EXPECT_FALSE(found.timedOut);
+    EXPECT_EQ(found.cause, "lookup proxy.corp: no answer from the name servers");
+  }
+  std::remove(conf.c_str());
+  std::remove(aliases.c_str());
 }
 
 TEST(LookUpName, ADeadlineAlreadyPastEndsTheLookupAtOnce) {

@@ -60,10 +60,12 @@ class Peers {
         if (!ec) acceptor->listen(asio::socket_base::max_listen_connections, ec);
         if (!ec) port = acceptor->local_endpoint().port();
       } else if (address.peer == Peer::Silent) {
-        auto& silent = silent_.emplace_back(std::make_unique<testsupport::SilentListener>(address.host));
+        auto& silent = silent_.emplace_back(
+            std::make_unique<testsupport::SilentListener>(address.host));
         if (silent->fillQueue()) port = silent->port();
       } else {
-        port = refusing_.emplace_back(std::make_unique<testsupport::RefusingPort>(address.host))->port();
+        port = refusing_.emplace_back(std::make_unique<testsupport::RefusingPort>(address.host))
+                   ->port();
       }
       if (port == 0) error_ = std::string("no ") + address.host + " listener here";
       endpoints_.push_back(at(address.host, port));

@@ -156,7 +156,8 @@ TEST(Trace, ConnectAttemptsAreShownOnlyForSeveralAddresses) {
            ConnectAttemptEvent{Kind::Failed, v4, 1, 1, 1ms, refused, 0},
        })
     traceConnectAttempt(captured.trace(1), event);
-  traceConnectAttempt(captured.trace(0), ConnectAttemptEvent{Kind::Started, v6, 1, 2, 0ms, none, 0});
+  traceConnectAttempt(captured.trace(0),
+                      ConnectAttemptEvent{Kind::Started, v6, 1, 2, 0ms, none, 0});
   EXPECT_EQ(captured.lines,
             (std::vector<std::string>{
                 "hov: trying [::1]:8000 (address 1 of 2)\n",
