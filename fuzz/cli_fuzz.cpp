@@ -63,6 +63,9 @@ std::optional<cli::Failure> recordRegistration(const cli::Invocation& invocation
 
 struct Outcome {
   std::optional<cli::Failure> failure;
+  // The report of the failure, written while its tree still stands: a failure names commands of
+  // the tree it came from.
+  std::string report;
   fuzz::Captured streams;
   Recording recording;
 };
@@ -79,6 +82,7 @@ Outcome runOnce(const std::vector<std::string>& words) {
       outcome.failure = cli::run(tree, words);
       if (outcome.failure) cli::report(*outcome.failure);
     });
+    if (outcome.failure) outcome.report = cli::reportText(*outcome.failure, "");
   }
   outcome.recording = recording;
   return outcome;
@@ -104,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (first.failure->kind != Kind::Usage && first.failure->kind != Kind::UnknownCommand)
       fuzz::fail("a run failed otherwise than by a command-line error: " + first.failure->text);
     if (!first.streams.out.empty()) fuzz::fail("an error run wrote to standard output");
-    if (first.streams.err != cli::reportText(*first.failure, ""))
+    if (first.streams.err != first.report)
       fuzz::fail("standard error holds other than the report: " + first.streams.err);
     if (first.recording.ran) fuzz::fail("the action ran although the run failed");
   }

@@ -75,7 +75,9 @@ void checkLocation(const http::RequestUrl& base, const std::string& location) {
   std::string cause;
   const std::optional<std::string> resolved = http::resolveLocation(base, location, cause);
   if (!resolved) {
-    const std::string expected = "failed to parse Location header " + text::quote(location) + ": ";
+    // The value is shown as written but for its user info, which is never shown.
+    const std::string expected =
+        "failed to parse Location header " + text::quote(http::withoutUserInfo(location)) + ": ";
     if (cause.compare(0, expected.size(), expected) != 0) fail("unexpected Location cause: " + cause);
     return;
   }

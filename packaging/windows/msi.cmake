@@ -66,10 +66,11 @@ string(STRIP "${HOV_COMPONENT_REFS}" HOV_COMPONENT_REFS)
 set(HOV_COMPONENT_REFS "      ${HOV_COMPONENT_REFS}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/hov.wxs.in ${work}/hov.wxs @ONLY)
 
-# The release time as faketime reads it: frozen, in UTC.
+# The release time as faketime reads it, in UTC; -f freezes the clock there (without it the clock
+# runs on from that time, and a packaging slower by a second writes other times).
 execute_process(COMMAND date -u -d @${epoch} "+%Y-%m-%d %H:%M:%S" OUTPUT_VARIABLE when
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-set(at_release ${CMAKE_COMMAND} -E env TZ=UTC SOURCE_DATE_EPOCH=${epoch} faketime "${when}")
+set(at_release ${CMAKE_COMMAND} -E env TZ=UTC SOURCE_DATE_EPOCH=${epoch} faketime -f "${when}")
 
 # wixl finds the files by their names in the folder it runs in.
 execute_process(COMMAND ${at_release} wixl --arch x64 -o ${msi} ${work}/hov.wxs

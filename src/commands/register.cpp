@@ -13,6 +13,7 @@
 #include "http/client.h"
 #include "platform/console.h"
 #include "text/quote.h"
+#include "text/unicode.h"
 
 namespace commands {
 
@@ -20,18 +21,31 @@ namespace {
 
 constexpr std::string_view kFormContentType = "application/x-www-form-urlencoded";
 
+// The error line shows this much of a failed reply's body: any error page in full, and never
+// the megabytes a server may send (the client takes bodies up to 16 MiB).
+constexpr std::size_t kShownBodyBytes = 64 * 1024;
+
+// The message of a reply with a status above 299. The body is the server's text on the
+// administrator's terminal: what a terminal would act on is shown escaped. Past the first
+// 64 KiB (never cutting a character in two), the message says how many bytes it left out.
+std::string failedReplyMessage(const http::Reply& reply) {
+  const std::string_view body = reply.body;
+  const std::string_view shown = body.substr(0, text::utf8PrefixLength(body, kShownBodyBytes));
+  std::string message = "Response failed with status code: " + std::to_string(reply.status) +
+                        " and\nbody: " + text::escapeForTerminal(shown);
+  if (shown.size() < body.size()) message += text::leftOutText(body.size() - shown.size(), "byte");
+  message += '\n';
+  return message;
+}
+
 // The failure that ends the run when the exchange failed or the controller refused it;
 // otherwise writes the reply body out unchanged and returns none. A failed write to standard
 // output cannot be acted on.
 std::optional<cli::Failure> reportReply(const http::PostResult& res) {
   if (!res.reply) return cli::fatalError(res.error);
   const http::Reply& reply = *res.reply;
-  if (reply.status > 299) {
-    // The body is the server's text on the administrator's terminal: what a terminal would act
-    // on is shown escaped. Standard output, the program's data, gets bodies as they came.
-    return cli::fatalError("Response failed with status code: " + std::to_string(reply.status) +
-                           " and\nbody: " + text::escapeForTerminal(reply.body) + "\n");
-  }
+  // Standard output, the program's data, gets bodies as they came.
+  if (reply.status > 299) return cli::fatalError(failedReplyMessage(reply));
   platform::writeStdout(reply.body);
   return std::nullopt;
 }

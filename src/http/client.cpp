@@ -132,7 +132,8 @@ struct Client::State {
                                     std::optional<std::string_view> body);
 };
 
-// Opens a TCP connection and traces where it went and how long it took.
+// Opens a TCP connection and traces where it went and how long it took (and, for a name with
+// several addresses, each address tried).
 std::optional<asio::ip::tcp::socket> Client::State::dial(const Host& host, std::uint16_t port,
                                                          std::string_view what,
                                                          std::string& cause) {
@@ -266,7 +267,7 @@ ReplyOutcome Client::State::send(const Route& route, const std::string& requestB
         retryWait(retry, reason->retryAfter.value_or(chrono::nanoseconds(0)), clock.random());
     std::string why = traceText(reason->text);
     if (outcome.ok && !outcome.reply.retryAfter.empty())
-      why += ", Retry-After " + traceText(outcome.reply.retryAfter);
+      why += ", Retry-After " + traceTextWithin(outcome.reply.retryAfter, kKeptTextBytes);
     const SteadyTime next = clock.now() + wait;
     if (next - *firstRequest > *options.retryBudget) {
       options.trace.line("no retry: " + why + "; a wait of " + traceDuration(wait) +

@@ -285,7 +285,9 @@ TEST(ClientRunLimit, EndsTheExchangeWhereverTheLimitPasses) {
     const auto started = steady_clock::now();
     options.runLimit = RunLimit{started + 500ms, "HOV_MAX_TIME (0.5s)"};
     Client client(options);
-    if (c.afterAnExchange) ASSERT_TRUE(client.post(url(port), kForm, std::nullopt).reply);
+    if (c.afterAnExchange) {
+      ASSERT_TRUE(client.post(url(port), kForm, std::nullopt).reply);
+    }
     const std::string body(c.bodySize, 'b');
     const std::string posted = c.afterAnExchange || c.viaTunnel ? target : url(port);
     const PostResult result = client.post(posted, kForm, body);

@@ -56,7 +56,8 @@ constexpr EnvironmentSetting kDebug{
     "not and why, the address connected to and how long it took (for a name with several "
     "addresses, each address tried and the one that answered first), each request line, each "
     "status with its time, each redirect, each retry with its reason and wait. `2` adds "
-    "the header fields and the first 2 KiB of each body. Proxy credentials and "
+    "the header fields (the first 100, and 1 KiB of each) and the first 2 KiB of each body. "
+    "Proxy credentials and "
     "`Authorization`/`Proxy-Authorization` values show as `***`; text from the controller "
     "is escaped. Nothing goes to standard output.",
     // The manual page.
@@ -64,8 +65,9 @@ constexpr EnvironmentSetting kDebug{
     "version and system first, then the proxy chosen or not and why, the address "
     "connected to and the time it took (for a name with several addresses, each address "
     "tried and the one that answered first), each request line, each status with its time, "
-    "each redirect, each retry with its reason and wait. 2 adds the header fields and the "
-    "first 2 KiB of each body. Credentials of a proxy setting and the values of "
+    "each redirect, each retry with its reason and wait. 2 adds the header fields (the "
+    "first 100, and 1 KiB of each) and the first 2 KiB of each body. Credentials of a proxy "
+    "setting and the values of "
     "Authorization and Proxy-Authorization fields are shown as ***; text from the "
     "controller is escaped. 0 or unset: no trace."};
 

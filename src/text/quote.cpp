@@ -112,6 +112,16 @@ std::string quote(std::string_view text) {
   return out;
 }
 
+std::string leftOutText(std::size_t count, std::string_view unit) {
+  std::string text = "\xe2\x80\xa6 (";  // an ellipsis, U+2026
+  text += std::to_string(count);
+  text += " more ";
+  text += unit;
+  if (count != 1) text += 's';
+  text += ')';
+  return text;
+}
+
 std::string quoteByte(unsigned char byte) {
   std::string out = "'";
   appendEscaped(out, byte, '\'');

@@ -22,6 +22,10 @@ std::string escapeForTerminal(std::string_view text);
 /// line whatever its source, such as the cause of a failed exchange.
 std::string escapeLineForTerminal(std::string_view text);
 
+/// What a shortened text says after the part it shows: "… (N more bytes)" for the unit
+/// "byte", "… (1 more field)" for one field.
+std::string leftOutText(std::size_t count, std::string_view unit);
+
 /// The character whose code is this byte (so 0xC3 is U+00C3), between single quotes,
 /// escaped like quote() when not printable; a single quote becomes \'.
 std::string quoteByte(unsigned char byte);

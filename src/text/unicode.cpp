@@ -49,6 +49,16 @@ Utf8Char decodeUtf8(std::string_view text, std::size_t pos) {
   return {code, length, true};
 }
 
+std::size_t utf8PrefixLength(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return text.size();
+  // A UTF-8 sequence is at most four bytes: its lead is at most three bytes back.
+  std::size_t start = limit;
+  while (start > 0 && limit - start < 3 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+    --start;
+  const Utf8Char ch = decodeUtf8(text, start);
+  return ch.valid && start + ch.length > limit ? start : limit;
+}
+
 void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);

@@ -20,6 +20,10 @@ struct Utf8Char {
 /// U+10FFFF) gives valid == false with length 1 and the byte value as code.
 Utf8Char decodeUtf8(std::string_view text, std::size_t pos);
 
+/// How many of the text's first bytes, at most `limit`, to keep so that no character is cut
+/// in two: a cut at `limit` inside a valid UTF-8 sequence moves back to where it starts.
+std::size_t utf8PrefixLength(std::string_view text, std::size_t limit);
+
 /// Appends the UTF-8 encoding of a code point (at most U+10FFFF).
 void appendUtf8(std::string& out, char32_t c);
 

@@ -39,6 +39,26 @@ TEST(DecodeUtf8, ReadsValidSequencesAndRefusesInvalidOnes) {
   }
 }
 
+TEST(Utf8PrefixLength, NeverCutsACharacterInTwo) {
+  const struct {
+    std::string text;
+    std::size_t limit, kept;
+  } cases[] = {
+      {"abc", 5, 3},
+      {"abc", 3, 3},
+      {"abcd", 3, 3},
+      {"ab\xc3\xa9", 3, 2},                 // é (2 bytes) would be cut after its lead
+      {"a\xe2\x80\xae", 2, 1},             // U+202E (3 bytes) cut after one byte
+      {"a\xe2\x80\xae", 3, 1},             // ... after two
+      {"a\xe2\x80\xaez", 4, 4},            // a cut right after it keeps it
+      {"\xf0\x9f\x98\x80!", 3, 0},         // an emoji (4 bytes) cut after three
+      {"ab\x80\x80\x80\x80", 4, 4},       // stray continuation bytes are single bytes
+      {"ab\xe2\x80z", 3, 3},               // a truncated sequence too
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(utf8PrefixLength(c.text, c.limit), c.kept) << c.text << " at " << c.limit;
+}
+
 TEST(AppendUtf8, EncodesWhatDecodeReads) {
   for (const char32_t c : {0x0u, 0x7Fu, 0x80u, 0x7FFu, 0x800u, 0xFFFFu, 0x10000u, 0x10FFFFu}) {
     std::string text;

@@ -122,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(UnknownHelpTopic, FrontEnd, testing::ValuesIn(std::vect
          "Unknown help topic [\"a`b\" `x\ty` \"\\x01\\xff\"]\n" + kRootUsageWithoutFlags, 0}}),
     testsupport::CaseNameField());
 
-// One row per kind of failure; the grammar's cases are the unit tables' (resolve_test.cpp,
-// parse_test.cpp, report_test.cpp).
+// One row per kind of failure; their cases are the unit tables' (resolve_test.cpp,
+// parse_test.cpp, execute_test.cpp, report_test.cpp).
 INSTANTIATE_TEST_SUITE_P(ResolutionErrors, FrontEnd, testing::ValuesIn(std::vector<Case>{
     Case{"UnknownCommand", {"foo"}, "", rootError("unknown command \"foo\" for \"hov\""), 1},
     Case{"MisspelledInstance", {"instanse"}, "",
@@ -140,20 +140,9 @@ const std::string kAllMissing =
 
 INSTANTIATE_TEST_SUITE_P(ExecutionErrors, FrontEnd, testing::ValuesIn(std::vector<Case>{
     Case{"NoFlags", {"instance", "register"}, "", registerError(kAllMissing), 1},
-    Case{"SomeFlagsMissing", {"instance", "register", "-H", "web1", "-C", "10.0.0.5"}, "",
-         registerError("required flag(s) \"copies\", \"freq\", \"tool\" not set"), 1},
-    // A help flag set to false asks for no help: the required flags are tested.
-    Case{"HelpFalse", {"instance", "register", "--help=false"}, "", registerError(kAllMissing), 1},
-    // A parse error wins over the help flag, before it or after it.
-    Case{"UnknownFlagBeforeHelp", {"instance", "register", "--bogus", "-h"}, "",
-         registerError("unknown flag: --bogus"), 1},
+    // A parse error wins over the help flag.
     Case{"UnknownFlagAfterHelp", {"instance", "register", "-h", "--bogus"}, "",
-         registerError("unknown flag: --bogus"), 1},
-    // The words of a command without an action are parsed too; its usage block follows.
-    Case{"CountFlagOnInstance", {"instance", "-c", "register"}, "",
-         "Error: unknown shorthand flag: 'c' in -c\n" +
-             kInstanceHelp.substr(kInstanceHelp.find("Usage:")) + "\n",
-         1}}),
+         registerError("unknown flag: --bogus"), 1}}),
     testsupport::CaseNameField());
 
 }  // namespace

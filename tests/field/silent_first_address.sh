@@ -13,7 +13,9 @@ set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 hov=$1 controller=$2
 need_programs "field test" nginx unshare ip python3 mount
-namespaces_also=(--mount)
+# A mount namespace with a /proc of its own: the processes of this PID namespace are found there
+# (the leak checker of the sanitizer build reads them).
+namespaces_also=(--mount-proc)
 enter_namespaces "$@"
 make_scratch
 mount --make-rprivate / || { echo "cannot make the mounts private"; exit 1; }

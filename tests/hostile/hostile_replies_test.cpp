@@ -126,17 +126,19 @@ TEST(HostileReplies, HeadJustUnderTheLimitIsRead) {
   EXPECT_EQ(got.run.out, "/instance/ ok\n/policy/ ok\n");
 }
 
-// One header field longer than 64 KiB, well within the limit, never ends the process.
-TEST(HostileReplies, LongHeaderFieldNeverCrashes) {
+// One header field longer than 64 KiB, well within the limit, is read like any other: the
+// registration goes through.
+TEST(HostileReplies, LongHeaderFieldIsRead) {
   const std::string field = "X-Long: " + std::string(200 * 1024, 'l');
   const std::string a = loopback(214);
   const Outcome got = runAgainst(a, [&](Peer& peer) {
     while (const std::optional<Request> request = peer.readRequest())
-      if (!peer.send(reply(200, "OK", "ok\n", {field}))) return;
+      if (!peer.send(reply(200, "OK", pathOf(*request) + " ok\n", {field}))) return;
   }, registerArgs(a));
-  EXPECT_EQ(got.run.signal, 0);
-  EXPECT_TRUE(got.run.status == 0 || isFatalLineStartingWith(got.run.err, "Post \"" + instanceUrl(a) + "\": "))
-      << got.run.err;
+  EXPECT_EQ(got.run.status, 0) << got.run.err;
+  EXPECT_EQ(got.run.out, "/instance/ ok\n/policy/ ok\n");
+  EXPECT_EQ(got.run.err, "");
+  EXPECT_EQ(got.requests.size(), 2u);
 }
 
 // Bytes that are not an HTTP reply, or no reply at all, fail the exchange at once, whether the

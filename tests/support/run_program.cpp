@@ -192,6 +192,14 @@ void exchangeWithChild(pid_t pid, const ProgramOptions& options, Pipes& pipes,
 
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
                          const ProgramOptions& options) {
+  if (!options.launcher.empty()) {
+    std::vector<std::string> launched(options.launcher.begin() + 1, options.launcher.end());
+    launched.push_back(program);
+    launched.insert(launched.end(), args.begin(), args.end());
+    ProgramOptions direct = options;
+    direct.launcher.clear();
+    return runProgram(options.launcher.front(), launched, direct);
+  }
   Pipes pipes;
   const pid_t pid = startChild(program, args, options, pipes);
   ProgramResult result;

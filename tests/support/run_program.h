@@ -38,6 +38,9 @@ struct ProgramOptions {
   std::optional<std::string> workingDirectory;
   Output output = Output::Captured;
   bool errorClosed = false;  // fd 2 is not open
+  /// A program that starts the program, with its own arguments: the child is then
+  /// `launcher... program args...`.
+  std::vector<std::string> launcher;
 };
 
 /// Runs `program` with `args` (without the program name) and waits for it and for the end of its

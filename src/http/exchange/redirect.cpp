@@ -14,6 +14,11 @@ RedirectStep afterReply(const PlannedRequest& sent, const RequestUrl& sentUrl, i
   if ((!asGet && !sameMethod) || location.empty()) return step;
 
   step.kind = RedirectStep::Kind::Fail;
+  if (location.size() > kMaxLocationBytes) {
+    step.errorUrl = sent.url;
+    step.cause = "Location header exceeds 64 KiB";
+    return step;
+  }
   if (requestNumber >= kMaxRequests) {
     step.errorUrl = std::string(location);
     step.cause = "stopped after 10 redirects";

@@ -56,6 +56,22 @@ TEST(AfterReply, ChoosesTheFollowUp) {
   }
 }
 
+// A Location longer than the client follows fails the exchange, named by the request that got
+// it; one at the limit is followed.
+TEST(AfterReply, FollowsNoLocationOver64KiB) {
+  const PlannedRequest sent{"POST", "http://192.0.2.10:8000/policy/", true, ""};
+  std::string cause;
+  const RequestUrl sentUrl = splitRequestUrl(sent.url, cause).value();
+  const std::string atLimit = "/" + std::string(kMaxLocationBytes - 1, 'a');
+  EXPECT_EQ(afterReply(sent, sentUrl, 1, 302, atLimit).kind, RedirectStep::Kind::Follow);
+  for (int number : {1, 10}) {
+    const RedirectStep step = afterReply(sent, sentUrl, number, 302, atLimit + "a");
+    EXPECT_EQ(step.kind, RedirectStep::Kind::Fail);
+    EXPECT_EQ(step.errorUrl, sent.url);
+    EXPECT_EQ(step.cause, "Location header exceeds 64 KiB");
+  }
+}
+
 TEST(AfterReply, StopsAfterTheTenthRequestWithTheLocationAsGiven) {
   const PlannedRequest sent{"GET", "http://192.0.2.10:8000/loop", false, ""};
   std::string cause;

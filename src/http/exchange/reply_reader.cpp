@@ -13,6 +13,7 @@
 #include "http/exchange/bounded_append.h"
 #include "http/exchange/gzip.h"
 #include "http/connect/socket_errors.h"
+#include "text/unicode.h"
 
 namespace http {
 
@@ -62,7 +63,9 @@ class ReplyParser : public bhttp::basic_parser<false> {
   const std::string& location() const { return location_; }
   const std::string& retryAfter() const { return retryAfter_; }
   std::string& reason() { return reason_; }
-  std::vector<std::pair<std::string, std::string>>& fields() { return fields_; }
+  std::size_t reasonLeftOut() const { return reasonLeftOut_; }
+  std::vector<KeptField>& fields() { return fields_; }
+  std::size_t fieldsLeftOut() const { return fieldsLeftOut_; }
 
  private:
   void on_request_impl(bhttp::verb, beast::string_view, beast::string_view, int,
@@ -70,12 +73,12 @@ class ReplyParser : public bhttp::basic_parser<false> {
 
   void on_response_impl(int code, beast::string_view reason, int, beast::error_code&) override {
     status_ = code;
-    reason_.assign(reason.data(), reason.size());
+    reasonLeftOut_ = keep(reason_, {reason.data(), reason.size()});
   }
 
   void on_field_impl(bhttp::field name, beast::string_view nameText, beast::string_view value,
                      beast::error_code&) override {
-    if (keepFields_) fields_.emplace_back(nameText, value);
+    if (keepFields_) keepField({nameText.data(), nameText.size()}, {value.data(), value.size()});
     if (name == bhttp::field::retry_after && !sawRetryAfter_) {
       retryAfter_.assign(value.data(), value.size());
       sawRetryAfter_ = true;
@@ -112,20 +115,42 @@ class ReplyParser : public bhttp::basic_parser<false> {
 
   void on_finish_impl(beast::error_code&) override {}
 
+  // Keeps the first bytes of the text in `kept`; returns how many it left out.
+  static std::size_t keep(std::string& kept, std::string_view text) {
+    kept.assign(text.substr(0, text::utf8PrefixLength(text, kKeptTextBytes)));
+    return text.size() - kept.size();
+  }
+
+  void keepField(std::string_view name, std::string_view value) {
+    if (fields_.size() == kKeptFields) {
+      ++fieldsLeftOut_;
+      return;
+    }
+    KeptField& field = fields_.emplace_back();
+    field.leftOut = keep(field.name, name) + keep(field.value, value);
+  }
+
   BodyCollector& collector_;
   bool keepFields_;
   int status_ = 0;
   std::string reason_;
+  std::size_t reasonLeftOut_ = 0;
   std::string location_;
   bool sawLocation_ = false;
   std::string retryAfter_;
   bool sawRetryAfter_ = false;
-  std::vector<std::pair<std::string, std::string>> fields_;
+  std::vector<KeptField> fields_;
+  std::size_t fieldsLeftOut_ = 0;
   bool gzip_ = false;
 };
 
-// Reads more bytes into the buffer; false with `ec` set when the connection gives none.
+// Reads more bytes into the buffer; false with `ec` set when the connection gives none, or when
+// the buffer is full (a chunk header as long as a head may be: the body ends there).
 bool readMore(Transport& transport, beast::flat_buffer& buffer, beast::error_code& ec) {
+  if (buffer.max_size() - buffer.size() < kReadSize) {
+    ec = bhttp::error::buffer_overflow;
+    return false;
+  }
   const auto space = buffer.prepare(kReadSize);
   const std::size_t n = transport.readSome(static_cast<char*>(space.data()), space.size(), ec);
   buffer.commit(n);
@@ -222,7 +247,9 @@ ReplyOutcome finished(ReplyParser& parser, BodyCollector& collector, const BodyE
   reply.location = parser.location();
   reply.retryAfter = parser.retryAfter();
   reply.reason = std::move(parser.reason());
+  reply.reasonLeftOut = parser.reasonLeftOut();
   reply.fields = std::move(parser.fields());
+  reply.fieldsLeftOut = parser.fieldsLeftOut();
   // Bytes after the reply were never asked for: the connection is out of step.
   reply.reusable = end.complete && !end.sawEnd && !headOnly && reply.status != 101 &&
                    parser.keep_alive() && buffer.size() == 0;
@@ -232,7 +259,10 @@ ReplyOutcome finished(ReplyParser& parser, BodyCollector& collector, const BodyE
 }  // namespace
 
 ReplyOutcome readReply(Transport& transport, const ReplyReadOptions& options) {
-  beast::flat_buffer buffer;
+  // The buffer holds at most the heads within the budget and one read more. Capped so, it does
+  // not double past what a head may need: a head of one long field holds it at most once more
+  // while the buffer grows.
+  beast::flat_buffer buffer(options.headLimit + 2 * kReadSize);
   BodyCollector collector;
   collector.limit = options.bodyLimit;
   std::size_t budget = options.headLimit;

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "http/connect/transport.h"
@@ -19,14 +18,30 @@ constexpr std::size_t kReplyHeadLimit = 10 * 1024 * 1024;
 /// small enough that a reply cannot exhaust a small machine's memory.
 constexpr std::size_t kReplyBodyLimit = 16 * 1024 * 1024;
 
+/// What a reply keeps for the trace, however much the server sent: the first 100 header
+/// fields; of the reason phrase and of each field's name and value, the first 1 KiB (never
+/// cutting a character in two).
+constexpr std::size_t kKeptFields = 100;
+constexpr std::size_t kKeptTextBytes = 1024;
+
+/// A header field as kept for the trace.
+struct KeptField {
+  std::string name;
+  std::string value;
+  std::size_t leftOut = 0;  ///< bytes of the name and the value that were not kept
+};
+
 struct ReadReply {
   int status = 0;
   std::string body;      ///< decoded when the reply says Content-Encoding: gzip
   std::string location;  ///< the first Location field's value, or empty
   std::string retryAfter;  ///< the first Retry-After field's value, or empty
-  std::string reason;      ///< the reason phrase of the status line
-  /// The header fields as received, when the read was asked to keep them.
-  std::vector<std::pair<std::string, std::string>> fields;
+  std::string reason;      ///< the reason phrase of the status line, as far as it is kept
+  std::size_t reasonLeftOut = 0;  ///< bytes of the reason phrase that were not kept
+  /// The header fields as received, as far as they are kept, when the read was asked to keep
+  /// them; and how many more fields there were.
+  std::vector<KeptField> fields;
+  std::size_t fieldsLeftOut = 0;
   /// True when the reply was read to its end and the connection can carry another request.
   bool reusable = false;
 };

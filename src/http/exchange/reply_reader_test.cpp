@@ -264,6 +264,9 @@ TEST(ReadReply, ReadsHeaderFieldsLongerThan64KiB) {
     std::string bytes;
   } cases[] = {
       {"header field", "HTTP/1.1 200 OK\r\nX-Long: " + longValue + "\r\nContent-Length: 2\r\n\r\nok"},
+      {"one field as long as the head may be",
+       "HTTP/1.1 200 OK\r\nX-Long: " + std::string(kReplyHeadLimit - 64, 'v') +
+           "\r\nContent-Length: 2\r\n\r\nok"},
       {"trailer field", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\nX-Long: " +
                             longValue + "\r\n\r\n"},
   };
@@ -273,6 +276,34 @@ TEST(ReadReply, ReadsHeaderFieldsLongerThan64KiB) {
     ASSERT_TRUE(outcome.ok) << c.name << ": " << outcome.cause;
     EXPECT_EQ(outcome.reply.body, "ok") << c.name;
   }
+}
+
+// For the trace a reply keeps the first fields, and of its reason phrase and of each field the
+// first bytes, whatever the server sent: what it left out, it counts.
+TEST(ReadReply, KeepsWhatTheTraceShowsWithinBounds) {
+  std::string head = "HTTP/1.1 200 " + std::string(kKeptTextBytes - 1, 'r') + "\xc3\xa9r\r\n";
+  head += "X-Long: " + std::string(kKeptTextBytes + 10, 'v') + "\r\n";
+  head += std::string(kKeptTextBytes + 5, 'n') + ": v\r\n";
+  for (std::size_t i = 2; i < kKeptFields + 50; ++i) head += "X-" + std::to_string(i) + ": x\r\n";
+  ScriptedTransport transport({head + "Content-Length: 2\r\n\r\nok"});
+  const ReplyOutcome outcome = readReply(transport, {.keepFields = true});
+  ASSERT_TRUE(outcome.ok) << outcome.cause;
+  const ReadReply& reply = outcome.reply;
+  EXPECT_EQ(reply.reason, std::string(kKeptTextBytes - 1, 'r'));
+  EXPECT_EQ(reply.reasonLeftOut, 3u) << "the cut falls before the é it would split";
+  ASSERT_EQ(reply.fields.size(), kKeptFields);
+  EXPECT_EQ(reply.fields[0].name, "X-Long");
+  EXPECT_EQ(reply.fields[0].value, std::string(kKeptTextBytes, 'v'));
+  EXPECT_EQ(reply.fields[0].leftOut, 10u);
+  EXPECT_EQ(reply.fields[1].name, std::string(kKeptTextBytes, 'n'));
+  EXPECT_EQ(reply.fields[1].value, "v");
+  EXPECT_EQ(reply.fields[1].leftOut, 5u);
+  EXPECT_EQ(reply.fields.back().name, "X-" + std::to_string(kKeptFields - 1));
+  EXPECT_EQ(reply.fieldsLeftOut, 51u) << "49 more X- fields and Content-Length";
+  EXPECT_EQ(reply.body, "ok");
+
+  ScriptedTransport untraced({head + "Content-Length: 2\r\n\r\nok"});
+  EXPECT_TRUE(readReply(untraced).reply.fields.empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "http/url/ascii.h"
 #include "http/url/url.h"
 #include "text/quote.h"
+#include "text/unicode.h"
 
 namespace http {
 
@@ -16,19 +17,42 @@ void Trace::line(std::string_view text) const {
   sink_(whole);
 }
 
+void Trace::lines(const std::vector<std::string>& texts) const {
+  if (!steps() || texts.empty()) return;
+  std::size_t size = 0;
+  for (const std::string& text : texts) size += text.size() + 6;
+  std::string whole;
+  whole.reserve(size);
+  for (const std::string& text : texts) {
+    whole += "hov: ";
+    whole += text;
+    whole += '\n';
+  }
+  sink_(whole);
+}
+
 std::string traceText(std::string_view text) {
   std::string quoted = text::quote(text);
   if (quoted.size() == text.size() + 2) return std::string(text);
   return quoted;
 }
 
-std::string traceField(std::string_view name, std::string_view value) {
+std::string traceTextWithin(std::string_view text, std::size_t limit) {
+  const std::size_t kept = text::utf8PrefixLength(text, limit);
+  std::string shown = traceText(text.substr(0, kept));
+  if (kept < text.size()) shown += text::leftOutText(text.size() - kept, "byte");
+  return shown;
+}
+
+std::string traceField(std::string_view name, std::string_view value, std::size_t leftOut) {
   const std::string lower = lowerAscii(name);
   const bool secret = lower == "authorization" || lower == "proxy-authorization";
   if (secret) return traceText(name) + ": ***";
   // A redirect's target as the trace shows every URL: without its user info.
-  if (lower == "location") return traceText(name) + ": " + traceText(withoutUserInfo(value));
-  return traceText(name) + ": " + traceText(value);
+  std::string text = traceText(name) + ": " +
+                     traceText(lower == "location" ? withoutUserInfo(value) : value);
+  if (leftOut > 0) text += text::leftOutText(leftOut, "byte");
+  return text;
 }
 
 std::string traceBody(std::string_view body) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace http {
 
@@ -26,6 +27,8 @@ class Trace {
 
   /// Writes "hov: <text>\n" in one piece, when tracing.
   void line(std::string_view text) const;
+  /// Writes each text as line() does, all in one piece: a reply's details cost one write.
+  void lines(const std::vector<std::string>& texts) const;
 
  private:
   int level_ = 0;
@@ -39,9 +42,14 @@ constexpr std::size_t kTracedBodyBytes = 2048;
 /// else quoted by the program's quoting rule (so a bare text never holds '"' or '\').
 std::string traceText(std::string_view text);
 
+/// traceText of at most the first `limit` bytes of the text (never cutting a character in two),
+/// then "… (N more bytes)" when it was longer.
+std::string traceTextWithin(std::string_view text, std::size_t limit);
+
 /// "Name: value" for the trace; the value of Authorization and Proxy-Authorization is "***",
-/// a Location value is shown without its user info.
-std::string traceField(std::string_view name, std::string_view value);
+/// a Location value is shown without its user info. A field shortened before the trace got it
+/// says how many bytes it lost ("… (N more bytes)"), unless its value is hidden.
+std::string traceField(std::string_view name, std::string_view value, std::size_t leftOut = 0);
 
 /// "body (N bytes): "..."", quoted, with at most the first 2 KiB.
 std::string traceBody(std::string_view body);

@@ -1,0 +1,141 @@
+// The worst replies a controller can send within the client's limits: a failed reply whose
+// small gzip body inflates to the body limit, heads of millions of tiny fields, fields and
+// reason phrases as long as a head may be, hundreds of thousands of interim replies, a redirect
+// to a Location of megabytes. Each run ends as the program's rules say, with its standard error
+// small, and the program's peak resident memory under 32 MiB, with the trace and without.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "gzip_data.h"
+#include "registration.h"
+
+namespace hostile {
+namespace {
+
+using namespace testsupport;
+
+constexpr std::size_t kMiB = 1024 * 1024;
+constexpr std::size_t kBodyLimit = 16 * kMiB;
+constexpr std::size_t kHeadLimit = 10 * kMiB;
+constexpr long kPeakLimitKiB = 32 * 1024;
+const std::string kEllipsis = "\xe2\x80\xa6";
+
+std::string repeated(std::string_view piece, std::size_t times) {
+  std::string text;
+  text.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+struct Measured {
+  ProgramResult run;
+  long peakKiB = 0;  // of hov
+};
+
+// Registers against a controller that answers every request with `reply`, and measures hov's
+// peak memory from a process of its own (peak_memory).
+Measured runMeasured(const std::string& address, const std::string& reply, const char* debug) {
+  Measured measured;
+  FakeController controller(address, kControllerPort, Script{{reply}, {reply}});
+  if (!controller.error().empty()) {
+    ADD_FAILURE() << controller.error();
+    return measured;
+  }
+  const std::string report = ::testing::TempDir() + "hov_peak." + std::to_string(::getpid());
+  ProgramOptions options;
+  options.launcher = {PEAK_MEMORY, report};
+  measured.run = runHov(registerArgs(address), {{"HOV_DEBUG", debug}}, options);
+  controller.finish();
+  std::ifstream figure(report);
+  EXPECT_TRUE(figure >> measured.peakKiB) << "no figure from peak_memory";
+  std::remove(report.c_str());
+  EXPECT_FALSE(measured.run.timedOut);
+  EXPECT_EQ(measured.run.signal, 0);
+  return measured;
+}
+
+std::string okReply(std::string_view headFields) {
+  return "HTTP/1.1 200 OK\r\n" + std::string(headFields) + "Content-Length: 3\r\n\r\nok\n";
+}
+
+TEST(BoundedMemory, WorstRepliesWithinTheLimits) {
+  // A 500 whose 16 KB of gzip inflate to one byte short of the body limit, every byte one
+  // the error line escapes: it shows the first 64 KiB.
+  const std::string escaped(kBodyLimit - 1, '\x01');
+  const std::string bomb = gzipped(escaped);
+  const std::string failedBody =
+      "HTTP/1.1 500 Internal Server Error\r\nContent-Encoding: gzip\r\nContent-Length: " +
+      std::to_string(bomb.size()) + "\r\n\r\n" + bomb;
+  const std::string failedMessage = "Response failed with status code: 500 and\nbody: " +
+                                    repeated("\\x01", 64 * 1024) + kEllipsis + " (" +
+                                    std::to_string(kBodyLimit - 1 - 64 * 1024) + " more bytes)\n";
+  // Just under the head limit: tiny fields, or one long field, or one long reason phrase.
+  const std::size_t tinyFields = (kHeadLimit - 64) / 4;
+  const std::string manyFields = okReply(repeated("a:\r\n", tinyFields));
+  const std::size_t longSize = kHeadLimit - 64;
+  const std::string longField = okReply("X-Long: " + std::string(longSize, '\xff') + "\r\n");
+  const std::string longReason = "HTTP/1.1 200 " + std::string(longSize, '\xff') +
+                                 "\r\nContent-Length: 3\r\n\r\nok\n";
+  const std::string interim = "HTTP/1.1 100 Continue\r\n\r\n";
+  const std::string manyInterim = repeated(interim, (kHeadLimit - 64) / interim.size()) +
+                                  okReply("");
+  const std::string fieldsInterim =
+      repeated("HTTP/1.1 103 Early Hints\r\n" + repeated("a:\r\n", 250000) + "\r\n", 10) +
+      okReply("");
+  const std::string longLocation =
+      "HTTP/1.1 302 Found\r\nLocation: /" + std::string(longSize, 'a') +
+      "\r\nContent-Length: 0\r\n\r\n";
+
+  const std::string a = loopback(230);
+  const struct {
+    const char* name;
+    const std::string& reply;  // to every request
+    const char* debug;         // HOV_DEBUG
+    std::string fatal;         // the fatal line's message; empty when the run succeeds
+    std::string traced;        // a part of the trace
+  } cases[] = {
+      {"a failed body inflating to the limit", failedBody, "0", failedMessage, ""},
+      {"a failed body inflating to the limit, traced", failedBody, "2", failedMessage,
+       "hov: < body (16777215 bytes, the first 2048): \"" + repeated("\\x01", 2048) + "\"\n"},
+      {"millions of tiny fields", manyFields, "0", "", ""},
+      {"millions of tiny fields, traced", manyFields, "2", "",
+       "hov: < a: \nhov: < " + kEllipsis + " (" + std::to_string(tinyFields + 1 - 100) +
+           " more fields)\nhov: < body (3 bytes): \"ok\\n\"\n"},
+      {"one field as long as a head, traced", longField, "2", "",
+       "hov: < X-Long: \"" + repeated("\\xff", 1024) + "\"" + kEllipsis + " (" +
+           std::to_string(longSize - 1024) + " more bytes)\n"},
+      {"a reason phrase as long as a head, traced", longReason, "1", "",
+       "hov: < 200 \"" + repeated("\\xff", 1024) + "\"" + kEllipsis + " (" +
+           std::to_string(longSize - 1024) + " more bytes) in "},
+      {"hundreds of thousands of interim replies, traced", manyInterim, "2", "", ""},
+      {"interim replies of many fields, traced", fieldsInterim, "2", "", ""},
+      {"a Location of megabytes, traced", longLocation, "2",
+       "Post \"" + instanceUrl(a) + "\": Location header exceeds 64 KiB", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Measured got = runMeasured(a, c.reply, c.debug);
+    EXPECT_LT(got.peakKiB, kPeakLimitKiB);
+    EXPECT_LT(got.run.err.size(), kMiB) << "what the run wrote on standard error is bounded";
+    if (c.fatal.empty()) {
+      EXPECT_EQ(got.run.status, 0) << got.run.err.substr(0, 1000);
+      EXPECT_EQ(got.run.out, "ok\nok\n");
+    } else {
+      EXPECT_EQ(got.run.status, 1);
+      EXPECT_EQ(got.run.out, "");
+      // After the trace, if any, the fatal line.
+      const std::size_t lineStart = got.run.err.rfind("\nhov: ");
+      const std::string fatalLine = lineStart == std::string::npos
+                                        ? got.run.err
+                                        : got.run.err.substr(got.run.err.find('\n', lineStart + 1) + 1);
+      EXPECT_TRUE(isFatalLogLine(fatalLine, c.fatal)) << fatalLine.substr(0, 1000);
+    }
+    EXPECT_NE(got.run.err.find(c.traced), std::string::npos) << got.run.err.substr(0, 3000);
+  }
+}
+
+}  // namespace
+}  // namespace hostile
