@@ -98,7 +98,11 @@ http {
 CONF
 nginx -p "$work/nginx" -e "$work/nginx/error.log" -c "$work/nginx/nginx.conf" ||
   { cat "$work/nginx/error.log" >&2; exit 1; }
-register_https="env SSL_CERT_FILE=$work/authority.pem $hov instance register -H web1 -C $secure -t tar -c -c -c -f '0 2 * * *'"
+# The CA reaches hov through SSL_CERT_FILE in the environment of the whole run, not through
+# env(1): starting env costs about a millisecond, which curl's row would not pay. Nothing else
+# measured here reads it: curl is given --cacert, and bench/system_roots.sh unsets it.
+export SSL_CERT_FILE=$work/authority.pem
+register_https="$hov instance register -H web1 -C $secure -t tar -c -c -c -f '0 2 * * *'"
 curl_https="curl -sS -L --cacert $work/authority.pem --data '' http://$secure:8000/instance/?hostname=web1 --next -sS -L --cacert $work/authority.pem --data '$form' http://$secure:8000/policy/"
 
 # Sanity: both sides really register, so the timings compare like with like.
