@@ -12,6 +12,9 @@
 #                  redirect to itself serving TLS (a certificate from a private CA, trusted
 #                  through SSL_CERT_FILE), in front of the development controller; curl follows
 #                  the same redirects with the same CA
+#   system roots:  the same https registration verified against the system's trusted roots, the
+#                  CA added to a copy of the system's store, against curl with its defaults
+#                  (bench/system_roots.sh)
 #   memory:        peak resident set size of each of those runs, and of runs against a controller
 #                  whose replies would fill memory: a gzip body inflating to 256 MiB, and a plain
 #                  body of 64 MiB (bench/hostile_controller.py); and of the worst replies within
@@ -236,6 +239,9 @@ for kind in bomb large; do
 done
 
 bash "$here/silent_address.sh" "$hov" "$controller"
+
+echo
+bash "$here/system_roots.sh" "$hov" "$work/authority.pem" "$secure" "$form" "$work" "$rounds"
 
 echo
 bash "$here/worst_replies.sh" "$hov"

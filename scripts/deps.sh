@@ -8,12 +8,13 @@ declare -A groups=(
   [build]="cmake ninja-build g++ libboost1.81-dev zlib1g-dev libssl-dev libc-ares-dev"
   # The layout of the C++ sources, checked by make check.
   [format]="clang-format"
-  [test]="libgtest-dev libgmock-dev iproute2 util-linux python3 unicode-data"
+  [test]="libgtest-dev libgmock-dev iproute2 util-linux python3 unicode-data ca-certificates"
   [field]="nginx-light dnsmasq-base openssl binutils ansible-core cloud-init strace"
   [shells]="bash bash-completion zsh fish shellcheck"
   [fuzz]="clang-14 libclang-rt-14-dev libfuzzer-14-dev util-linux"
   [windows]="g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64"
-  [bench]="hyperfine curl time gcc libc6-dev valgrind linux-perf nginx-light python3 gnuplot-nox"
+  [bench]="hyperfine curl time gcc libc6-dev valgrind linux-perf nginx-light python3 gnuplot-nox
+          ca-certificates"
   # The cross compiler, the target's libraries (Debian's arm64 packages, side by side with the
   # host's), and the emulator the tests run the program under. Boost is header-only: the host's
   # headers serve.

@@ -102,7 +102,8 @@ struct Client::State {
 
   std::unique_ptr<TlsConnector> makeTlsConnector() const {
     return std::make_unique<TlsConnector>(
-        TlsSettings{options.environment, options.extraTrustedCertificates, runDeadline()});
+        TlsSettings{options.environment, options.extraTrustedCertificates, runDeadline(),
+                    [trace = options.trace](std::string_view line) { trace.line(line); }});
   }
 
   std::optional<SteadyTime> runDeadline() const {

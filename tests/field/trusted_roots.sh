@@ -78,6 +78,18 @@ done
 make_root folder-only "/etc/ssl/certs/$hash" "$(cat "$certificates/trusted.pem")"
 check "a folder of hashed certificates without a bundle" "$verified" "$(register "$root" 127.0.0.1)"
 
+make_root fedora-folder "/etc/pki/ca-trust/extracted/pem/directory-hash/$hash" \
+  "$(cat "$certificates/trusted.pem")"
+check "Fedora's folder extracted from its trust store" "$verified" "$(register "$root" 127.0.0.1)"
+
+# A damaged certificate in the bundle is skipped, and the trace says so; the rest still counts.
+damaged=$(sed '3s/^./!/' "$certificates/filler.pem")
+make_root damaged /etc/ssl/certs/ca-certificates.crt "$damaged"$'\n'"$bundle"
+out=$(register "$root" 127.0.0.1 HOV_DEBUG=1)
+check_contains "a damaged certificate: the trace says it was skipped" \
+  'hov: trusted roots: skipped a damaged certificate at line 1 of /etc/ssl/certs/ca-certificates.crt' "$out"
+check_contains "... and the bundle's other roots are trusted" $'secure /policy/\nstatus 0' "$out"
+
 make_root settings /opt/roots.pem "$bundle" "/opt/certs/$hash" "$(cat "$certificates/trusted.pem")"
 check "SSL_CERT_FILE" "$verified" \
   "$(register "$root" 127.0.0.1 SSL_CERT_FILE=/opt/roots.pem)"

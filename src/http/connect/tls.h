@@ -7,6 +7,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,8 @@ struct TlsSettings {
   std::string extraTrustedCertificates;
   /// When set, every read and write of a TLS connection ends by then.
   std::optional<std::chrono::steady_clock::time_point> runDeadline;
+  /// Told each line for the trace (a trusted root skipped as damaged); may be empty.
+  std::function<void(std::string_view line)> trace;
 };
 
 class TlsConnector {

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "http/url/address.h"
+#include "http/connect/bundle_lookup.h"
 #include "http/connect/deadline.h"
 #include "http/connect/tcp_transport.h"
 #include "http/connect/tls.h"
@@ -91,18 +92,25 @@ std::string handshakeFailure(const boost::system::error_code& ec, SSL* session) 
   return text;
 }
 
-// Loads the system's trusted roots into the context: its bundle and its folders (looked up by
-// hash name when a chain needs them). Returns whether any root was found.
-bool trustSystemRoots(ssl::context& context, const platform::Environment& environment) {
-  const TrustLocations locations = findTrustLocations(environment);
+// Makes the context trust the system's roots and the settings' extra certificates: those of the
+// bundle looked up by subject when a chain needs them, then those of the folders by hash name.
+// Returns whether any root was found.
+bool trustSystemRoots(ssl::context& context, const TlsSettings& settings) {
+  const TrustLocations locations = findTrustLocations(settings.environment);
   X509_STORE* store = SSL_CTX_get_cert_store(context.native_handle());
-  bool found = false;
-  if (!locations.bundle.empty()) found = X509_STORE_load_file(store, locations.bundle.c_str()) == 1;
+  std::vector<PemBundle> bundles;
+  if (!locations.bundle.empty()) {
+    if (std::optional<std::string> text = readBundle(locations.bundle))
+      bundles.push_back({std::move(*text), locations.bundle});
+  }
+  if (!settings.extraTrustedCertificates.empty())
+    bundles.push_back({settings.extraTrustedCertificates, "the extra trusted certificates"});
+  bool found = lookUpBundles(store, std::move(bundles), settings.trace) > 0;
   for (const std::string& folder : locations.folders) {
     if (X509_STORE_load_path(store, folder.c_str()) == 1 && holdsHashedCertificates(folder))
       found = true;
   }
-  ERR_clear_error();  // a bundle without certificates leaves its complaint behind
+  ERR_clear_error();  // a folder that cannot be read leaves its complaint behind
   return found;
 }
 
@@ -129,12 +137,7 @@ TlsConnector::TlsConnector(const TlsSettings& settings) : impl_(std::make_unique
     return;
   }
   ssl::context& context = *impl_->context;
-  impl_->rootsFound = trustSystemRoots(context, settings.environment);
-  boost::system::error_code failed;
-  if (!settings.extraTrustedCertificates.empty()) {
-    context.add_certificate_authority(asio::buffer(settings.extraTrustedCertificates), failed);
-    if (!failed) impl_->rootsFound = true;
-  }
+  impl_->rootsFound = trustSystemRoots(context, settings);
   boost::system::error_code ignored;
   context.set_verify_mode(ssl::verify_peer, ignored);
   SSL_CTX_set_min_proto_version(context.native_handle(), TLS1_2_VERSION);

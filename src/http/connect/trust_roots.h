@@ -4,7 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/environment.h"
@@ -16,19 +18,28 @@ struct TrustLocations {
   std::vector<std::string> folders;  ///< folders of certificates under their hash names
 };
 
+/// The well-known bundles of the distribution families, in the order they are tried.
+std::vector<std::string_view> systemBundles();
+/// The well-known folders of hashed certificates, in the order they are read.
+std::vector<std::string_view> systemFolders();
+
 /// Tells whether a path names an existing file (or folder) of that kind.
 using PathTest = std::function<bool(const std::string& path)>;
 
 /// The trust locations of the system. The bundle is SSL_CERT_FILE when that is set (and not
 /// empty), else the first existing well-known bundle of the major distributions
 /// (/etc/ssl/certs/ca-certificates.crt, /etc/pki/tls/certs/ca-bundle.crt, ...). The folders are
-/// those of SSL_CERT_DIR (separated by ":") when that is set, else /etc/ssl/certs and
-/// /etc/pki/tls/certs; only existing ones count. Bundle and folders are used together.
+/// those of SSL_CERT_DIR (separated by ":") when that is set, else /etc/ssl/certs,
+/// /etc/pki/tls/certs and /etc/pki/ca-trust/extracted/pem/directory-hash; only existing ones
+/// count. Bundle and folders are used together, the bundle first.
 TrustLocations findTrustLocations(const platform::Environment& environment, const PathTest& isFile,
                                   const PathTest& isFolder);
 
 /// The same, tested against the file system.
 TrustLocations findTrustLocations(const platform::Environment& environment);
+
+/// The whole text of a bundle; none when it cannot be read.
+std::optional<std::string> readBundle(const std::string& path);
 
 /// True when the folder holds a certificate under a hash name ("5ad8a5d6.0"), as the TLS
 /// library looks them up.

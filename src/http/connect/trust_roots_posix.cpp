@@ -1,6 +1,9 @@
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <optional>
 #include <string_view>
 
@@ -23,7 +26,10 @@ constexpr const char* kBundles[] = {
     "/etc/pki/tls/cacert.pem",
 };
 
-constexpr const char* kFolders[] = {"/etc/ssl/certs", "/etc/pki/tls/certs"};
+// The hashed folders: Debian's and its kin's, older Fedora's and RHEL's, and the one that
+// Fedora and RHEL 9 extract from their trust store.
+constexpr const char* kFolders[] = {"/etc/ssl/certs", "/etc/pki/tls/certs",
+                                    "/etc/pki/ca-trust/extracted/pem/directory-hash"};
 
 std::optional<std::string> setting(const platform::Environment& environment,
                                    const platform::EnvironmentSetting& variable) {
@@ -49,6 +55,10 @@ bool isHashName(std::string_view name) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> systemBundles() { return {std::begin(kBundles), std::end(kBundles)}; }
+
+std::vector<std::string_view> systemFolders() { return {std::begin(kFolders), std::end(kFolders)}; }
 
 TrustLocations findTrustLocations(const platform::Environment& environment, const PathTest& isFile,
                                   const PathTest& isFolder) {
@@ -83,6 +93,25 @@ TrustLocations findTrustLocations(const platform::Environment& environment) {
   return findTrustLocations(
       environment, [](const std::string& path) { return hasMode(path, S_IFREG); },
       [](const std::string& path) { return hasMode(path, S_IFDIR); });
+}
+
+std::optional<std::string> readBundle(const std::string& path) {
+  const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return std::nullopt;
+  std::string text;
+  struct stat info {};
+  if (::fstat(file, &info) == 0 && info.st_size > 0)
+    text.reserve(static_cast<std::size_t>(info.st_size));
+  char chunk[65536];
+  ssize_t got = 0;
+  while ((got = ::read(file, chunk, sizeof chunk)) != 0) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    text.append(chunk, static_cast<std::size_t>(got));
+  }
+  ::close(file);
+  if (got < 0) return std::nullopt;
+  return text;
 }
 
 bool holdsHashedCertificates(const std::string& folder) {
