@@ -27,11 +27,14 @@ for ((tries = 0; tries < 300; tries++)); do
   kill -0 "$server" 2>/dev/null || { cat "$work/server.log" >&2; exit 1; }
   sleep 0.1
 done
-grep -q listening "$work/server.log" || { echo "bench: worst_replies.py did not start" >&2; exit 1; }
+grep -q listening "$work/server.log" ||
+  { echo "bench: worst_replies.py did not start" >&2; exit 1; }
 
 printf '%-9s %-40s %6s %7s %6s %12s  %s\n' memory "worst reply, HOV_DEBUG" "MiB" "s" status \
   "stderr bytes" "(target < 32 MiB)"
-for kind in ${KINDS:-error-gzip error-plain bodies fields long-field long-reason interim interim-fields long-location bad-location}; do
+all="error-gzip error-plain bodies fields long-field long-reason interim interim-fields"
+all+=" long-location bad-location"
+for kind in ${KINDS:-$all}; do
   for debug in 0 2; do
     status=0
     HOV_DEBUG=$debug /usr/bin/time -f '%M %e' -o "$work/usage" "$hov" instance register \

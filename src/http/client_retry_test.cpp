@@ -233,7 +233,7 @@ TEST(ClientRunLimit, EndsTheExchangeWhereverTheLimitPasses) {
     const char* name;
     Server server;
     std::vector<std::string> replies;
-    std::size_t bodySize = 0;   // of the request that the limit ends
+    std::size_t bodySize = 0;  // of the request that the limit ends
     bool afterAnExchange = false;  // a first exchange succeeds on the same client
     std::string failedPath = "/instance/?hostname=web1";
     bool viaTunnel = false;  // an https URL through HTTPS_PROXY, the server being the proxy

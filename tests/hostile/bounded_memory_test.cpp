@@ -127,10 +127,10 @@ TEST(BoundedMemory, WorstRepliesWithinTheLimits) {
       EXPECT_EQ(got.run.status, 1);
       EXPECT_EQ(got.run.out, "");
       // After the trace, if any, the fatal line.
-      const std::size_t lineStart = got.run.err.rfind("\nhov: ");
-      const std::string fatalLine = lineStart == std::string::npos
-                                        ? got.run.err
-                                        : got.run.err.substr(got.run.err.find('\n', lineStart + 1) + 1);
+      const std::string& err = got.run.err;
+      const std::size_t lastTrace = err.rfind("\nhov: ");
+      const std::string fatalLine =
+          lastTrace == std::string::npos ? err : err.substr(err.find('\n', lastTrace + 1) + 1);
       EXPECT_TRUE(isFatalLogLine(fatalLine, c.fatal)) << fatalLine.substr(0, 1000);
     }
     EXPECT_NE(got.run.err.find(c.traced), std::string::npos) << got.run.err.substr(0, 3000);
