@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Peak resident memory and time of hov against the worst replies a server can send within the
 # client's limits (bench/worst_replies.py): failed replies with bodies near the body limit, heads
-# of millions of tiny fields, very long fields, hundreds of thousands of interim replies. Each
-# runs with and without HOV_DEBUG=2 (the trace of every field); the bytes the run wrote to
-# standard error are shown beside. Target: under 32 MiB for every row.
+# of millions of tiny fields, very long fields, hundreds of thousands of interim replies,
+# redirects to a Location of megabytes. Each runs with and without HOV_DEBUG=2 (the trace of
+# every field); the bytes the run wrote to standard error are shown beside. Target: under 32 MiB
+# for every row.
 # Usage: bench/worst_replies.sh HOV   (bench/run.sh calls it; KINDS="fields long-field" runs
 # only those replies)
 set -euo pipefail
@@ -26,11 +27,14 @@ for ((tries = 0; tries < 300; tries++)); do
   kill -0 "$server" 2>/dev/null || { cat "$work/server.log" >&2; exit 1; }
   sleep 0.1
 done
-grep -q listening "$work/server.log" || { echo "bench: worst_replies.py did not start" >&2; exit 1; }
+grep -q listening "$work/server.log" ||
+  { echo "bench: worst_replies.py did not start" >&2; exit 1; }
 
 printf '%-9s %-40s %6s %7s %6s %12s  %s\n' memory "worst reply, HOV_DEBUG" "MiB" "s" status \
   "stderr bytes" "(target < 32 MiB)"
-for kind in ${KINDS:-error-gzip error-plain bodies fields long-field long-reason interim interim-fields}; do
+all="error-gzip error-plain bodies fields long-field long-reason interim interim-fields"
+all+=" long-location bad-location"
+for kind in ${KINDS:-$all}; do
   for debug in 0 2; do
     status=0
     HOV_DEBUG=$debug /usr/bin/time -f '%M %e' -o "$work/usage" "$hov" instance register \

@@ -223,21 +223,62 @@ Routine sendsThenStalls(std::vector<std::string> replies) {
   };
 }
 
+enum class Server { Filled, Silent, Playing };
+
+// A point of an exchange where the run's limit passes, and the server that holds it there.
+struct LimitCase {
+  const char* name;
+  Server server;
+  std::vector<std::string> replies;
+  std::size_t bodySize = 0;      // of the request that the limit ends
+  bool afterAnExchange = false;  // a first exchange succeeds on the same client
+  std::string failedPath = "/instance/?hostname=web1";
+  bool viaTunnel = false;  // an https URL through HTTPS_PROXY, the server being the proxy
+};
+
+// Runs the case with a limit of half a second: the exchange fails with the limit's cause, and
+// at the limit, not before.
+void expectEndsAtTheLimit(const LimitCase& c) {
+  std::optional<SilentListener> silent;
+  std::optional<FakeController> playing;
+  int port = 0;
+  if (c.server == Server::Playing) {
+    playing.emplace("127.0.0.1", 0, sendsThenStalls(c.replies));
+    ASSERT_EQ(playing->error(), "");
+    port = playing->port();
+  } else {
+    silent.emplace();
+    ASSERT_TRUE(c.server == Server::Silent || silent->fillQueue());
+    port = silent->port();
+  }
+  ClientOptions options = plain();
+  std::string target = url(port, c.failedPath);
+  if (c.viaTunnel) {
+    options.environment = testsupport::fakeEnvironment(
+        {{"HTTPS_PROXY", "http://127.0.0.1:" + std::to_string(port)}});
+    target = "https://192.0.2.10:8443/instance/";
+  }
+  const auto started = steady_clock::now();
+  options.runLimit = RunLimit{started + 500ms, "HOV_MAX_TIME (0.5s)"};
+  Client client(options);
+  if (c.afterAnExchange) {
+    ASSERT_TRUE(client.post(url(port), kForm, std::nullopt).reply);
+  }
+  const std::string posted = c.afterAnExchange || c.viaTunnel ? target : url(port);
+  const PostResult result = client.post(posted, kForm, std::string(c.bodySize, 'b'));
+  const auto took = steady_clock::now() - started;
+  EXPECT_FALSE(result.reply);
+  EXPECT_EQ(result.error, "Post \"" + target + "\": no answer within HOV_MAX_TIME (0.5s)");
+  EXPECT_GE(took, 500ms);
+  EXPECT_LT(took, 20s) << "the limit ended the wait";
+}
+
 // Wherever the run's limit passes in an exchange, the exchange fails with "no answer within",
 // naming the request that was waiting; nothing of a reply that was still coming is returned.
 TEST(ClientRunLimit, EndsTheExchangeWhereverTheLimitPasses) {
   const std::string zipped = testsupport::gzipped(std::string(100000, 'z'));
   const std::string ok = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
-  enum class Server { Filled, Silent, Playing };
-  const struct {
-    const char* name;
-    Server server;
-    std::vector<std::string> replies;
-    std::size_t bodySize = 0;   // of the request that the limit ends
-    bool afterAnExchange = false;  // a first exchange succeeds on the same client
-    std::string failedPath = "/instance/?hostname=web1";
-    bool viaTunnel = false;  // an https URL through HTTPS_PROXY, the server being the proxy
-  } cases[] = {
+  const LimitCase cases[] = {
       {"connecting", Server::Filled, {}},
       {"writing the request", Server::Silent, {}, 32 << 20},
       {"waiting for the head", Server::Silent, {}},
@@ -261,41 +302,9 @@ TEST(ClientRunLimit, EndsTheExchangeWhereverTheLimitPasses) {
        0, false, "/next"},
       {"waiting for the proxy's tunnel", Server::Playing, {""}, 0, false, "", true},
   };
-  for (const auto& c : cases) {
+  for (const LimitCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::optional<SilentListener> silent;
-    std::optional<FakeController> playing;
-    int port = 0;
-    if (c.server == Server::Playing) {
-      playing.emplace("127.0.0.1", 0, sendsThenStalls(c.replies));
-      ASSERT_EQ(playing->error(), "");
-      port = playing->port();
-    } else {
-      silent.emplace();
-      ASSERT_TRUE(c.server == Server::Silent || silent->fillQueue());
-      port = silent->port();
-    }
-    ClientOptions options = plain();
-    std::string target = url(port, c.failedPath);
-    if (c.viaTunnel) {
-      options.environment = testsupport::fakeEnvironment(
-          {{"HTTPS_PROXY", "http://127.0.0.1:" + std::to_string(port)}});
-      target = "https://192.0.2.10:8443/instance/";
-    }
-    const auto started = steady_clock::now();
-    options.runLimit = RunLimit{started + 500ms, "HOV_MAX_TIME (0.5s)"};
-    Client client(options);
-    if (c.afterAnExchange) {
-      ASSERT_TRUE(client.post(url(port), kForm, std::nullopt).reply);
-    }
-    const std::string body(c.bodySize, 'b');
-    const std::string posted = c.afterAnExchange || c.viaTunnel ? target : url(port);
-    const PostResult result = client.post(posted, kForm, body);
-    const auto took = steady_clock::now() - started;
-    EXPECT_FALSE(result.reply);
-    EXPECT_EQ(result.error, "Post \"" + target + "\": no answer within HOV_MAX_TIME (0.5s)");
-    EXPECT_GE(took, 500ms);
-    EXPECT_LT(took, 20s) << "the limit ended the wait";
+    expectEndsAtTheLimit(c);
   }
 }
 

@@ -111,8 +111,8 @@ TEST(RunLimit, AStallingControllerEndsTheRunAtTheLimit) {
         registerArgs(a), {{"HOV_MAX_TIME", "1"}, {"HOV_RETRY_MAX_TIME", "30"}});
     EXPECT_EQ(got.run.status, 1);
     EXPECT_EQ(got.run.out, "i|");
-    EXPECT_TRUE(isFatalLogLine(got.run.err, "Post \"http://" + a +
-                                                ":8000/policy/\": no answer within HOV_MAX_TIME (1s)"))
+    EXPECT_TRUE(isFatalLogLine(got.run.err, "Post \"" + policyUrl(a) +
+                                                "\": no answer within HOV_MAX_TIME (1s)"))
         << got.run.err;
   }
 }

@@ -61,7 +61,7 @@ TEST(Replies, StatusDecidesSuccessAndBodiesAreWrittenUnchanged) {
        {{reply(500, "Internal Server Error", std::string(64 * 1024, 'x'))}}, "",
        "Response failed with status code: 500 and\nbody: " + std::string(64 * 1024, 'x') + "\n", 1},
       {"of a longer one the first 64 KiB, and how many bytes were left out",
-       {{reply(500, "Internal Server Error", std::string(64 * 1024, 'x') + "\x1b[2J" + "tail")}}, "",
+       {{reply(500, "Internal Server Error", std::string(64 * 1024, 'x') + "\x1b[2Jtail")}}, "",
        "Response failed with status code: 500 and\nbody: " + std::string(64 * 1024, 'x') +
            "\xe2\x80\xa6 (8 more bytes)\n",
        1},

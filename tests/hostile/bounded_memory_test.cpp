@@ -61,6 +61,37 @@ std::string okReply(std::string_view headFields) {
   return "HTTP/1.1 200 OK\r\n" + std::string(headFields) + "Content-Length: 3\r\n\r\nok\n";
 }
 
+// A worst reply, sent to every request, and how the run ends.
+struct WorstReply {
+  const char* name;
+  const std::string& reply;
+  const char* debug;   // HOV_DEBUG
+  std::string fatal;   // the fatal line's message; empty when the run succeeds
+  std::string traced;  // a part of the trace
+};
+
+// Runs the case: hov's peak memory under 32 MiB, its standard error small, and the run ends as
+// the case says.
+void expectBoundedRun(const std::string& address, const WorstReply& c) {
+  const Measured got = runMeasured(address, c.reply, c.debug);
+  EXPECT_LT(got.peakKiB, kPeakLimitKiB);
+  EXPECT_LT(got.run.err.size(), kMiB) << "what the run wrote on standard error is bounded";
+  if (c.fatal.empty()) {
+    EXPECT_EQ(got.run.status, 0) << got.run.err.substr(0, 1000);
+    EXPECT_EQ(got.run.out, "ok\nok\n");
+  } else {
+    EXPECT_EQ(got.run.status, 1);
+    EXPECT_EQ(got.run.out, "");
+    // After the trace, if any, the fatal line.
+    const std::string& err = got.run.err;
+    const std::size_t lastTrace = err.rfind("\nhov: ");
+    const std::string fatalLine =
+        lastTrace == std::string::npos ? err : err.substr(err.find('\n', lastTrace + 1) + 1);
+    EXPECT_TRUE(isFatalLogLine(fatalLine, c.fatal)) << fatalLine.substr(0, 1000);
+  }
+  EXPECT_NE(got.run.err.find(c.traced), std::string::npos) << got.run.err.substr(0, 3000);
+}
+
 TEST(BoundedMemory, WorstRepliesWithinTheLimits) {
   // A 500 whose 16 KB of gzip inflate to one byte short of the body limit, every byte one
   // the error line escapes: it shows the first 64 KiB.
@@ -90,13 +121,7 @@ TEST(BoundedMemory, WorstRepliesWithinTheLimits) {
       "\r\nContent-Length: 0\r\n\r\n";
 
   const std::string a = loopback(230);
-  const struct {
-    const char* name;
-    const std::string& reply;  // to every request
-    const char* debug;         // HOV_DEBUG
-    std::string fatal;         // the fatal line's message; empty when the run succeeds
-    std::string traced;        // a part of the trace
-  } cases[] = {
+  const WorstReply cases[] = {
       {"a failed body inflating to the limit", failedBody, "0", failedMessage, ""},
       {"a failed body inflating to the limit, traced", failedBody, "2", failedMessage,
        "hov: < body (16777215 bytes, the first 2048): \"" + repeated("\\x01", 2048) + "\"\n"},
@@ -115,25 +140,9 @@ TEST(BoundedMemory, WorstRepliesWithinTheLimits) {
       {"a Location of megabytes, traced", longLocation, "2",
        "Post \"" + instanceUrl(a) + "\": Location header exceeds 64 KiB", ""},
   };
-  for (const auto& c : cases) {
+  for (const WorstReply& c : cases) {
     SCOPED_TRACE(c.name);
-    const Measured got = runMeasured(a, c.reply, c.debug);
-    EXPECT_LT(got.peakKiB, kPeakLimitKiB);
-    EXPECT_LT(got.run.err.size(), kMiB) << "what the run wrote on standard error is bounded";
-    if (c.fatal.empty()) {
-      EXPECT_EQ(got.run.status, 0) << got.run.err.substr(0, 1000);
-      EXPECT_EQ(got.run.out, "ok\nok\n");
-    } else {
-      EXPECT_EQ(got.run.status, 1);
-      EXPECT_EQ(got.run.out, "");
-      // After the trace, if any, the fatal line.
-      const std::size_t lineStart = got.run.err.rfind("\nhov: ");
-      const std::string fatalLine = lineStart == std::string::npos
-                                        ? got.run.err
-                                        : got.run.err.substr(got.run.err.find('\n', lineStart + 1) + 1);
-      EXPECT_TRUE(isFatalLogLine(fatalLine, c.fatal)) << fatalLine.substr(0, 1000);
-    }
-    EXPECT_NE(got.run.err.find(c.traced), std::string::npos) << got.run.err.substr(0, 3000);
+    expectBoundedRun(a, c);
   }
 }
 

@@ -97,7 +97,8 @@ TEST(HostileReplies, BodiesPastTheLimitFail) {
        "Post \"" + instanceUrl(a) + "\": reply body exceeds 16 MiB"},
       {"an endless chunked body",
        drip("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "1\r\nx\r\n"),
-       {{"HOV_MAX_TIME", "1"}}, "Post \"" + instanceUrl(a) + "\": no answer within HOV_MAX_TIME (1s)"},
+       {{"HOV_MAX_TIME", "1"}},
+       "Post \"" + instanceUrl(a) + "\": no answer within HOV_MAX_TIME (1s)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
