@@ -28,9 +28,12 @@ hov:
 test-programs: hov
 	cmake --build $(BUILD) -j $(JOBS) --target test_programs
 
-# The unit tables of the build tree (CTest label unit), built afresh and run alone: the loop
-# while working. `make test` remains the whole gate.
+# The layout of the C++ sources (.clang-format), then the unit tables of the build tree (CTest
+# label unit), built afresh and run alone: the loop while working. `make test` remains the whole
+# gate. `scripts/check_format.sh --fix` lays the sources out.
 check:
+	@scripts/deps.sh format
+	scripts/check_format.sh
 	@test -f $(BUILD)/CMakeCache.txt || $(MAKE) hov
 	cmake --build $(BUILD) -j $(JOBS) --target unit_tests
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L '^unit$$' --no-tests=error

@@ -25,7 +25,8 @@ std::string takeContents(int fd) {
   std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    const ssize_t n =
+        ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
@@ -68,7 +69,8 @@ Captured captureStreams(const std::function<void()>& call) {
 }
 
 void fail(const std::string& message) {
-  writeAll(originalStderr >= 0 ? originalStderr : STDERR_FILENO, "fuzz check failed: " + message + "\n");
+  writeAll(originalStderr >= 0 ? originalStderr : STDERR_FILENO,
+           "fuzz check failed: " + message + "\n");
   std::abort();
 }
 

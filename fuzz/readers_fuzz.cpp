@@ -75,9 +75,8 @@ DateTexts writeDate(chrono::sys_seconds moment) {
                 dayOfMonth, kMonths[month - 1], year, hours, minutes, seconds);
   texts.fixdate = buffer;
   if (year >= 1970 && year <= 2069) {
-    std::snprintf(buffer, sizeof buffer, "%s, %02u-%s-%02d %02d:%02d:%02d GMT",
-                  kLongDays[weekday], dayOfMonth, kMonths[month - 1], year % 100, hours, minutes,
-                  seconds);
+    std::snprintf(buffer, sizeof buffer, "%s, %02u-%s-%02d %02d:%02d:%02d GMT", kLongDays[weekday],
+                  dayOfMonth, kMonths[month - 1], year % 100, hours, minutes, seconds);
     texts.rfc850 = buffer;
   }
   std::snprintf(buffer, sizeof buffer, "%s %s %2u %02d:%02d:%02d %04d", kDays[weekday],

@@ -8,10 +8,10 @@ namespace {
 
 // The characters with the Unicode White_Space property, as UTF-8.
 constexpr std::string_view kWhiteSpace[] = {
-    "\t", "\n", "\v", "\f", "\r", " ", "\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80",
-    "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84",
-    "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89",
-    "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F",
+    "\t",           "\n",           "\v",           "\f",           "\r",           " ",
+    "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82",
+    "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
+    "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F",
     "\xE3\x80\x80"};
 
 std::string_view trimWhiteSpace(std::string_view text) {
@@ -55,7 +55,8 @@ std::optional<std::array<std::uint8_t, 4>> parseIpv4(std::string_view text) {
   std::array<std::uint8_t, 4> bytes{};
   for (std::size_t i = 0; i < 4; ++i) {
     const std::string_view field = fields[i];
-    if (field.empty() || field.size() > 3 || (field.size() > 1 && field[0] == '0')) return std::nullopt;
+    if (field.empty() || field.size() > 3 || (field.size() > 1 && field[0] == '0'))
+      return std::nullopt;
     int value = 0;
     for (char c : field) {
       if (c < '0' || c > '9') return std::nullopt;
@@ -141,7 +142,8 @@ std::string referenceFormatIp(const Address& address) {
            std::to_string(address[14]) + "." + std::to_string(address[15]);
   }
   unsigned groups[8];
-  for (std::size_t i = 0; i < 8; ++i) groups[i] = static_cast<unsigned>(address[2 * i] << 8 | address[2 * i + 1]);
+  for (std::size_t i = 0; i < 8; ++i)
+    groups[i] = static_cast<unsigned>(address[2 * i] << 8 | address[2 * i + 1]);
   std::size_t bestStart = 8, bestLength = 0;
   for (std::size_t start = 0; start < 8; ++start) {
     std::size_t length = 0;
@@ -161,7 +163,8 @@ std::string referenceFormatIp(const Address& address) {
     }
     if (!text.empty() && text.back() != ':') text += ':';
     std::string group;
-    for (unsigned value = groups[i]; value != 0 || group.empty(); value /= 16) group.insert(group.begin(), kHex[value % 16]);
+    for (unsigned value = groups[i]; value != 0 || group.empty(); value /= 16)
+      group.insert(group.begin(), kHex[value % 16]);
     text += group;
   }
   return text;
@@ -199,8 +202,9 @@ ReferenceInteger referenceParseInt(std::string_view text) {
     const int digit = digitValue(text[i]);
     if (digit >= base) return result;
     if (magnitude < kCap) {
-      const unsigned __int128 next = static_cast<unsigned __int128>(magnitude) * static_cast<unsigned>(base) +
-                                     static_cast<unsigned>(digit);
+      const unsigned __int128 next =
+          static_cast<unsigned __int128>(magnitude) * static_cast<unsigned>(base) +
+          static_cast<unsigned>(digit);
       magnitude = next > kCap ? kCap : static_cast<unsigned long long>(next);
     }
   }
@@ -210,7 +214,8 @@ ReferenceInteger referenceParseInt(std::string_view text) {
     return result;
   }
   result.result = ReferenceInteger::Result::Ok;
-  result.value = negative ? static_cast<std::int64_t>(0ULL - magnitude) : static_cast<std::int64_t>(magnitude);
+  result.value =
+      negative ? static_cast<std::int64_t>(0ULL - magnitude) : static_cast<std::int64_t>(magnitude);
   return result;
 }
 

@@ -65,7 +65,8 @@ std::string expandRuns(std::string_view input) {
   for (std::size_t at = 0; at < input.size();) {
     if (input.size() - at >= 4 && input[at] == '\xFF' && input[at + 1] == '\xFE') {
       const std::size_t run = static_cast<unsigned char>(input[at + 2]) * std::size_t{1024};
-      bytes.append(std::min(run, kExpandedLimit - std::min(kExpandedLimit, bytes.size())), input[at + 3]);
+      bytes.append(std::min(run, kExpandedLimit - std::min(kExpandedLimit, bytes.size())),
+                   input[at + 3]);
       at += 4;
     } else {
       bytes += input[at++];
@@ -99,9 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (whole.ok && whole.reply.reusable && (options & 4)) fail("the reply to CONNECT was reusable");
   if (whole.ok != pieces.ok || pieces.cause.empty() != whole.cause.empty())
     fail("cutting the bytes into pieces changed whether the reply was read");
-  if (whole.ok && (whole.reply.status != pieces.reply.status ||
-                   whole.reply.body != pieces.reply.body ||
-                   whole.reply.location != pieces.reply.location))
+  if (whole.ok &&
+      (whole.reply.status != pieces.reply.status || whole.reply.body != pieces.reply.body ||
+       whole.reply.location != pieces.reply.location))
     fail("cutting the bytes into pieces changed the reply");
   return 0;
 }

@@ -38,8 +38,8 @@ namespace {
   std::abort();
 }
 
-constexpr const char* kVariables[] = {"HTTP_PROXY", "HTTPS_PROXY", "NO_PROXY", "REQUEST_METHOD",
-                                      "http_proxy", "no_proxy"};
+constexpr const char* kVariables[] = {"HTTP_PROXY",     "HTTPS_PROXY", "NO_PROXY",
+                                      "REQUEST_METHOD", "http_proxy",  "no_proxy"};
 
 bool fitsRequestHead(std::string_view text) {
   for (char c : text) {
@@ -57,16 +57,18 @@ std::string upperAscii(std::string text) {
 
 void checkSplit(const http::RequestUrl& url) {
   if (url.host.text.empty() || url.port == 0) fail("a split URL has no host or port");
-  if (url.target.empty() || url.target.front() != '/') fail("a request target does not start with /");
+  if (url.target.empty() || url.target.front() != '/')
+    fail("a request target does not start with /");
   if (!fitsRequestHead(url.authority) || !fitsRequestHead(url.target))
     fail("a split URL would put a blank or control character into the request head");
   // A host with a bracket of its own (http://a:1]b:80/) is taken as written; bracketing it
   // for the absolute form cannot give it back. No URL the program builds or resolves has one.
   if (url.host.text.find_first_of("[]") != std::string::npos) return;
   std::string cause;
-  const std::optional<http::RequestUrl> again = http::splitRequestUrl(http::absoluteTarget(url), cause);
-  if (!again || again->https != url.https || again->host.text != url.host.text || again->port != url.port ||
-      again->target != url.target)
+  const std::optional<http::RequestUrl> again =
+      http::splitRequestUrl(http::absoluteTarget(url), cause);
+  if (!again || again->https != url.https || again->host.text != url.host.text ||
+      again->port != url.port || again->target != url.target)
     fail("the absolute form of a URL does not split back into the same parts: " +
          http::absoluteTarget(url));
 }
@@ -78,7 +80,8 @@ void checkLocation(const http::RequestUrl& base, const std::string& location) {
     // The value is shown as written but for its user info, which is never shown.
     const std::string expected =
         "failed to parse Location header " + text::quote(http::withoutUserInfo(location)) + ": ";
-    if (cause.compare(0, expected.size(), expected) != 0) fail("unexpected Location cause: " + cause);
+    if (cause.compare(0, expected.size(), expected) != 0)
+      fail("unexpected Location cause: " + cause);
     return;
   }
   // A resolved Location without a host ("https:p:/.././.c/." gives a path and no authority)
@@ -121,7 +124,8 @@ std::optional<std::string> otherUserInfo(std::string setting) {
   return setting;
 }
 
-http::ProxyChoice chooseProxy(const http::RequestUrl& url, const std::map<std::string, std::string>& variables) {
+http::ProxyChoice chooseProxy(const http::RequestUrl& url,
+                              const std::map<std::string, std::string>& variables) {
   return http::proxyFor(url, [&](const std::string& name) -> std::optional<std::string> {
     const auto found = variables.find(name);
     if (found == variables.end()) return std::nullopt;
@@ -144,10 +148,12 @@ void checkProxy(const http::RequestUrl& url, const std::map<std::string, std::st
   }
   if (!choice.proxy) return;
   if (!choice.cause.empty()) fail("a proxy was chosen together with a cause");
-  if (choice.proxy->host.text.empty() || choice.proxy->port == 0) fail("a chosen proxy has no host or port");
+  if (choice.proxy->host.text.empty() || choice.proxy->port == 0)
+    fail("a chosen proxy has no host or port");
   if (!choice.proxy->authorization.empty() && choice.proxy->authorization.rfind("Basic ", 0) != 0)
     fail("a proxy authorization that is not of the basic scheme");
-  if (http::bypassesProxy("", url.host, url.port)) fail("a loopback destination went through a proxy");
+  if (http::bypassesProxy("", url.host, url.port))
+    fail("a loopback destination went through a proxy");
   for (const char* name : {"NO_PROXY", "no_proxy"}) {
     const auto found = variables.find(name);
     if (found == variables.end() || found->second.empty()) continue;

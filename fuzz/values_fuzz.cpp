@@ -31,7 +31,8 @@ namespace {
 
 void checkAddressText(std::string_view text) {
   const std::optional<cli::IpAddress> read = cli::parseIp(text);
-  if (read != fuzz::referenceParseIp(text)) fail("parseIp disagrees with the reference reader", text);
+  if (read != fuzz::referenceParseIp(text))
+    fail("parseIp disagrees with the reference reader", text);
 }
 
 void checkAddress(const cli::IpAddress& address, std::string_view input) {
@@ -50,7 +51,9 @@ void checkInteger(std::string_view text) {
     case fuzz::ReferenceInteger::Result::Ok:
       if (error) fail("parseInt64 refused a well-formed integer: " + *error, text);
       if (value != expected.value)
-        fail("parseInt64 read " + std::to_string(value) + ", the reference " + std::to_string(expected.value), text);
+        fail("parseInt64 read " + std::to_string(value) + ", the reference " +
+                 std::to_string(expected.value),
+             text);
       break;
     case fuzz::ReferenceInteger::Result::Syntax:
       if (error != prefix + "invalid syntax")
@@ -66,7 +69,8 @@ void checkInteger(std::string_view text) {
 void checkCountText(std::int64_t count, std::string_view input) {
   std::int64_t back = 0;
   const cli::Error error = cli::parseInt64(std::to_string(count), back);
-  if (error || back != count) fail("the decimal text of " + std::to_string(count) + " does not read back", input);
+  if (error || back != count)
+    fail("the decimal text of " + std::to_string(count) + " does not read back", input);
 }
 
 void checkBool(std::string_view text) {

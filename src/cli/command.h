@@ -28,10 +28,10 @@ std::string zeroText(FlagKind kind);
 /// A flag as the tree defines it. What a command line gives it is kept apart, in the run's own
 /// value (cli/flag_values.h): the definitions are only read once the tree is built.
 struct FlagSpec {
-  std::string name;               // long name, written --name
-  char shorthand = 0;             // written -x; 0 when the flag has none
+  std::string name;    // long name, written --name
+  char shorthand = 0;  // written -x; 0 when the flag has none
   FlagKind kind = FlagKind::String;
-  std::string defaultText;        // text form of the default value
+  std::string defaultText;                  // text form of the default value
   std::optional<std::string> noOptDefault;  // "true" for bool, "+1" for count, none otherwise
   std::string help;
   bool required = false;
@@ -79,7 +79,7 @@ struct CommandNode {
   /// text that only help shows: the runs that answer completion requests, one per Tab press,
   /// never build it.
   std::string (*writeLongDescription)(const CommandNode& command) = nullptr;
-  Action action;                  // empty: the command is not runnable
+  Action action;  // empty: the command is not runnable
   ArgsValidator validator;
 
   CommandNode* parent = nullptr;
@@ -88,7 +88,7 @@ struct CommandNode {
   /// Kept by addChild and removeChild, so that nothing is sorted while help is written.
   std::vector<CommandNode*> childrenByName;
 
-  std::vector<FlagSpec> flags;    // local flags, in order of definition
+  std::vector<FlagSpec> flags;  // local flags, in order of definition
   bool hidden = false;
   bool flagsOffUseLine = false;
   ArgumentCompletion argumentCompletion;

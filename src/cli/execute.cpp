@@ -10,8 +10,7 @@ namespace cli {
 
 Error validateArgs(const CommandNode& command, const std::vector<std::string>& positional) {
   switch (command.validator.kind) {
-    case ArgsValidator::Kind::None:
-      return std::nullopt;
+    case ArgsValidator::Kind::None: return std::nullopt;
     case ArgsValidator::Kind::NoArgs:
       if (positional.empty()) return std::nullopt;
       return "unknown command " + text::quote(positional.front()) + " for " +

@@ -10,8 +10,8 @@ namespace {
 
 const std::string kAllMissing =
     "required flag(s) \"controller\", \"copies\", \"freq\", \"hostname\", \"tool\" not set";
-const std::vector<std::string> kAllFlags = {"-H", "web1", "-C", "10.0.0.5", "-t", "tar", "-c",
-                                            "-f", "0 2 * * *"};
+const std::vector<std::string> kAllFlags = {"-H",  "web1", "-C", "10.0.0.5", "-t",
+                                            "tar", "-c",   "-f", "0 2 * * *"};
 
 std::vector<std::string> allFlagsAnd(std::vector<std::string> tail) {
   std::vector<std::string> words = kAllFlags;
@@ -22,7 +22,7 @@ std::vector<std::string> allFlagsAnd(std::vector<std::string> tail) {
 struct ExecuteCase {
   std::vector<std::string> words;  // after "hov instance register"
   Outcome outcome;
-  std::string failure = {};                   // the failure's text, when it failed
+  std::string failure = {};                  // the failure's text, when it failed
   std::vector<std::string> actionArgs = {};  // what the action received, when it ran
 };
 
@@ -47,24 +47,28 @@ TEST_P(ExecuteTable, ParsesAsksForHelpTestsRequiredFlagsAndRuns) {
   EXPECT_EQ(tree.actionArgs, c.actionArgs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Register, ExecuteTable, ::testing::ValuesIn(std::vector<ExecuteCase>{
-    ExecuteCase{{}, Outcome::Failed, kAllMissing},
-    // Missing flags are named in byte order of their long names.
-    ExecuteCase{{"-H", "web1", "-C", "10.0.0.5"}, Outcome::Failed,
-                "required flag(s) \"copies\", \"freq\", \"tool\" not set"},
-    // A flag counts as given once assigned, whatever the value.
-    ExecuteCase{{"--copies=0", "-H", "", "--controller="}, Outcome::Failed,
-                "required flag(s) \"freq\", \"tool\" not set"},
-    ExecuteCase{{"--", "-H", "web1"}, Outcome::Failed, kAllMissing},
-    // A help flag set to false asks for no help.
-    ExecuteCase{{"--help=false"}, Outcome::Failed, kAllMissing},
-    // Help wins over missing flags and extra words; a parse error wins over help.
-    ExecuteCase{{"-h", "extra"}, Outcome::HelpRequested},
-    ExecuteCase{{"--bogus", "-h"}, Outcome::Failed, "unknown flag: --bogus"},
-    ExecuteCase{{"-h", "--bogus"}, Outcome::Failed, "unknown flag: --bogus"},
-    ExecuteCase{kAllFlags, Outcome::ActionRan},
-    ExecuteCase{allFlagsAnd({"x", "--", "-y"}), Outcome::ActionRan, "", {"x", "-y"}},
-    ExecuteCase{allFlagsAnd({"-h"}), Outcome::HelpRequested}}),
+INSTANTIATE_TEST_SUITE_P(
+    Register, ExecuteTable,
+    ::testing::ValuesIn(std::vector<ExecuteCase>{
+        ExecuteCase{{}, Outcome::Failed, kAllMissing},
+        // Missing flags are named in byte order of their long names.
+        ExecuteCase{{"-H", "web1", "-C", "10.0.0.5"},
+                    Outcome::Failed,
+                    "required flag(s) \"copies\", \"freq\", \"tool\" not set"},
+        // A flag counts as given once assigned, whatever the value.
+        ExecuteCase{{"--copies=0", "-H", "", "--controller="},
+                    Outcome::Failed,
+                    "required flag(s) \"freq\", \"tool\" not set"},
+        ExecuteCase{{"--", "-H", "web1"}, Outcome::Failed, kAllMissing},
+        // A help flag set to false asks for no help.
+        ExecuteCase{{"--help=false"}, Outcome::Failed, kAllMissing},
+        // Help wins over missing flags and extra words; a parse error wins over help.
+        ExecuteCase{{"-h", "extra"}, Outcome::HelpRequested},
+        ExecuteCase{{"--bogus", "-h"}, Outcome::Failed, "unknown flag: --bogus"},
+        ExecuteCase{{"-h", "--bogus"}, Outcome::Failed, "unknown flag: --bogus"},
+        ExecuteCase{kAllFlags, Outcome::ActionRan},
+        ExecuteCase{allFlagsAnd({"x", "--", "-y"}), Outcome::ActionRan, "", {"x", "-y"}},
+        ExecuteCase{allFlagsAnd({"-h"}), Outcome::HelpRequested}}),
     [](const ::testing::TestParamInfo<ExecuteCase>& test) {
       return testsupport::nameOfWords(test.param.words);
     });
@@ -86,8 +90,7 @@ TEST(Execute, ValidatorsOfPositionalArguments) {
   tree.leaf.validator = {ArgsValidator::Kind::NoArgs, 0};
   EXPECT_EQ(executeCommand(tree.leaf, "register", {"extra", "more"}).failure->text,
             "unknown command \"extra\" for \"hov instance register\"");
-  EXPECT_EQ(executeCommand(tree.leaf, "register", {"extra", "-h"}).outcome,
-            Outcome::HelpRequested);
+  EXPECT_EQ(executeCommand(tree.leaf, "register", {"extra", "-h"}).outcome, Outcome::HelpRequested);
   tree.leaf.validator = {ArgsValidator::Kind::MinimumArgs, 2};
   EXPECT_EQ(executeCommand(tree.leaf, "register", {"one"}).failure->text,
             "requires at least 2 arg(s), only received 1");

@@ -17,8 +17,8 @@ bool hasAvailableChild(const CommandNode& command) {
 }
 
 struct ListedFlag {
-  std::string left;   // "  -C, --controller ip"
-  std::string help;   // the help text with a back-quoted type word unquoted
+  std::string left;  // "  -C, --controller ip"
+  std::string help;  // the help text with a back-quoted type word unquoted
   std::string defaultSuffix;
 };
 
@@ -61,12 +61,8 @@ FlagDescription describeFlag(const FlagSpec& flag) {
       case FlagKind::Count:
         if (value != "+1") described.optionalValue = "[=" + value + "]";
         break;
-      case FlagKind::String:
-        described.optionalValue = "[=\"" + value + "\"]";
-        break;
-      case FlagKind::Ip:
-        described.optionalValue = "[=" + value + "]";
-        break;
+      case FlagKind::String: described.optionalValue = "[=\"" + value + "\"]"; break;
+      case FlagKind::Ip: described.optionalValue = "[=" + value + "]"; break;
     }
   }
 
@@ -155,8 +151,8 @@ std::string usageBlock(const CommandNode& command, HelpFlag help) {
   if (!flags.empty())
     usage += "\n\nFlags:\n" + std::string(text::trimRightSpace(flagListing(flags)));
   if (listsCommands) {
-    usage += "\n\nUse \"" + command.path() +
-             " [command] --help\" for more information about a command.";
+    usage +=
+        "\n\nUse \"" + command.path() + " [command] --help\" for more information about a command.";
   }
   usage += "\n";
   return usage;

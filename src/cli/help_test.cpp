@@ -35,30 +35,34 @@ TEST_P(FlagListingTable, AlignsAtLongestLeftPartPlusThree) {
   EXPECT_EQ(flagListing(GetParam().flags), GetParam().listing);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layout, FlagListingTable, ::testing::ValuesIn(std::vector<ListingCase>{
-    ListingCase{"kinds and order",
-                {flag("tool", 't', FlagKind::String, "Backup tool."),
-                 flag("copies", 'c', FlagKind::Count, "Copies.", "0", "+1"),
-                 flag("no-descriptions", 0, FlagKind::Bool, "disable", "false", "true")},
-                "  -c, --copies count      Copies.\n"
-                "      --no-descriptions   disable\n"
-                "  -t, --tool string       Backup tool.\n"},
-    ListingCase{"back-quoted type word and continuation lines",
-                {flag("out", 'o', FlagKind::String, "write to `file`\nsecond line"),
-                 flag("x", 0, FlagKind::Ip, "address", "<nil>")},
-                "  -o, --out file   write to file\n"
-                "                   second line\n"
-                "      --x ip       address\n"},
-    ListingCase{"defaults that differ from the kind's zero and odd no-option defaults",
-                {flag("name", 0, FlagKind::String, "n", "a\"b", "z"),
-                 flag("n", 0, FlagKind::Count, "c", "3", "2"),
-                 flag("b", 0, FlagKind::Bool, "b", "true", "false"),
-                 flag("ip", 0, FlagKind::Ip, "i", "10.0.0.1")},
-                "      --b[=false]           b (default true)\n"
-                "      --ip ip               i (default 10.0.0.1)\n"
-                "      --n count[=2]         c (default 3)\n"
-                "      --name string[=\"z\"]   n (default \"a\\\"b\")\n"}}),
-    [](const ::testing::TestParamInfo<ListingCase>& test) { return testsupport::nameOfSentence(test.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Layout, FlagListingTable,
+    ::testing::ValuesIn(std::vector<ListingCase>{
+        ListingCase{"kinds and order",
+                    {flag("tool", 't', FlagKind::String, "Backup tool."),
+                     flag("copies", 'c', FlagKind::Count, "Copies.", "0", "+1"),
+                     flag("no-descriptions", 0, FlagKind::Bool, "disable", "false", "true")},
+                    "  -c, --copies count      Copies.\n"
+                    "      --no-descriptions   disable\n"
+                    "  -t, --tool string       Backup tool.\n"},
+        ListingCase{"back-quoted type word and continuation lines",
+                    {flag("out", 'o', FlagKind::String, "write to `file`\nsecond line"),
+                     flag("x", 0, FlagKind::Ip, "address", "<nil>")},
+                    "  -o, --out file   write to file\n"
+                    "                   second line\n"
+                    "      --x ip       address\n"},
+        ListingCase{"defaults that differ from the kind's zero and odd no-option defaults",
+                    {flag("name", 0, FlagKind::String, "n", "a\"b", "z"),
+                     flag("n", 0, FlagKind::Count, "c", "3", "2"),
+                     flag("b", 0, FlagKind::Bool, "b", "true", "false"),
+                     flag("ip", 0, FlagKind::Ip, "i", "10.0.0.1")},
+                    "      --b[=false]           b (default true)\n"
+                    "      --ip ip               i (default 10.0.0.1)\n"
+                    "      --n count[=2]         c (default 3)\n"
+                    "      --name string[=\"z\"]   n (default \"a\\\"b\")\n"}}),
+    [](const ::testing::TestParamInfo<ListingCase>& test) {
+      return testsupport::nameOfSentence(test.param.what);
+    });
 
 TEST(Help, UsageBlockOfRunnableCommandWithHelpFlag) {
   testing::TestTree tree;
@@ -115,8 +119,7 @@ TEST(Help, GroupListsAvailableChildrenSortedWithAliases) {
             "\n"
             "Use \"hov instance [command] --help\" for more information about a command.\n");
   // Listed by name, kept in the order of addition.
-  EXPECT_EQ(tree.group.children,
-            (std::vector<CommandNode*>{&tree.leaf, &hidden, &empty, &second}));
+  EXPECT_EQ(tree.group.children, (std::vector<CommandNode*>{&tree.leaf, &hidden, &empty, &second}));
 }
 
 // The help command is listed, although it is not available, and does not on its own make a
@@ -203,8 +206,8 @@ TEST(Getters, TellFaultsOfTheProgramFromAnAddressNotGiven) {
     return Case{name, read.error, std::move(error), read.fault, fault};
   };
   const Case cases[] = {
-      row("a flag not defined", getString(flags, "nope"),
-          "flag accessed but not defined: nope", true),
+      row("a flag not defined", getString(flags, "nope"), "flag accessed but not defined: nope",
+          true),
       row("a flag of another kind", getCount(flags, "hostname"),
           "trying to get count value of flag of type string", true),
       row("an ip flag without address", getIp(flags, "controller"),
@@ -223,8 +226,8 @@ TEST(Getters, TheFirstFaultBecomesAnInternalError) {
   testing::TestTree tree;
   const FlagValues flags(tree.leaf, HelpFlag::Without);
   EXPECT_FALSE(firstFault(getIp(flags, "controller"), getString(flags, "tool")));
-  std::optional<Failure> fault = firstFault(getIp(flags, "controller"),
-                                            getBool(flags, "tool"), getCount(flags, "x"));
+  std::optional<Failure> fault =
+      firstFault(getIp(flags, "controller"), getBool(flags, "tool"), getCount(flags, "x"));
   ASSERT_TRUE(fault);
   EXPECT_EQ(fault->kind, Failure::Kind::Internal);
   EXPECT_EQ(fault->text, "trying to get bool value of flag of type string");

@@ -41,9 +41,12 @@ Error parseInt64(std::string_view text, std::int64_t& out) {
   bool underscoreAllowed = false;
   if (s.size() > 1 && s[0] == '0') {
     switch (s[1]) {
-      case 'x': case 'X': base = 16; break;
-      case 'o': case 'O': base = 8; break;
-      case 'b': case 'B': base = 2; break;
+      case 'x':
+      case 'X': base = 16; break;
+      case 'o':
+      case 'O': base = 8; break;
+      case 'b':
+      case 'B': base = 2; break;
       default: base = 8; break;  // "0" then octal digits; the "0" itself is one of them
     }
     if (base != 8 || s[1] == 'o' || s[1] == 'O') {

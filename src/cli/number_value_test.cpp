@@ -56,10 +56,36 @@ TEST(ParseInt64, ReadsSignsBasePrefixesAndUnderscores) {
 
 TEST(ParseInt64, RefusesMalformedTextAsInvalidSyntax) {
   const std::string_view cases[] = {
-      "", "+", "-", "08", "09", "0_8", "1__0", "_1", "1_", "-_1", "0_", "0x", "0x_", "0x__1",
-      "0x1_", "0b", "0o", "0b2", "0o8", "0xg", "abc", " 1", "1 ", "1.0", "1e3", "--1", "+-1",
-      "0_x10", "\xd9\xa1",
-      "99999999999999999999_",   // too large as well, but malformed first
+      "",
+      "+",
+      "-",
+      "08",
+      "09",
+      "0_8",
+      "1__0",
+      "_1",
+      "1_",
+      "-_1",
+      "0_",
+      "0x",
+      "0x_",
+      "0x__1",
+      "0x1_",
+      "0b",
+      "0o",
+      "0b2",
+      "0o8",
+      "0xg",
+      "abc",
+      " 1",
+      "1 ",
+      "1.0",
+      "1e3",
+      "--1",
+      "+-1",
+      "0_x10",
+      "\xd9\xa1",
+      "99999999999999999999_",  // too large as well, but malformed first
       "99999999999999999999x",
   };
   for (const auto text : cases) {
@@ -127,9 +153,9 @@ TEST(ParseBool, ReadsTheTruthWords) {
     std::string_view text;
     bool value;
   } cases[] = {
-      {"1", true},      {"t", true},      {"T", true},     {"TRUE", true},
-      {"true", true},   {"True", true},   {"0", false},    {"f", false},
-      {"F", false},     {"FALSE", false}, {"false", false}, {"False", false},
+      {"1", true},    {"t", true},      {"T", true},      {"TRUE", true},
+      {"true", true}, {"True", true},   {"0", false},     {"f", false},
+      {"F", false},   {"FALSE", false}, {"false", false}, {"False", false},
   };
   for (const auto& c : cases) {
     bool value = !c.value;

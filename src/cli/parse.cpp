@@ -20,9 +20,7 @@ std::string displayName(const FlagSpec& flag) {
 // Reads one value text by the flag's kind into the flag; returns the kind's reason on refusal.
 Error convertValue(FlagValue& flag, std::string_view value) {
   switch (flag.definition.kind) {
-    case FlagKind::String:
-      flag.text = std::string(value);
-      return std::nullopt;
+    case FlagKind::String: flag.text = std::string(value); return std::nullopt;
     case FlagKind::Ip: {
       // An empty value is accepted and leaves the address as it was.
       if (value.empty()) return std::nullopt;
@@ -123,15 +121,9 @@ struct Scanner {
           result.endOfFlags = next - 1;
           result.positional.insert(result.positional.end(), words.begin() + next, words.end());
           return;
-        case WordClass::LongFlag:
-          error = longFlag(word);
-          break;
-        case WordClass::ShortGroup:
-          error = shortGroup(word);
-          break;
-        case WordClass::Plain:
-          result.positional.emplace_back(word.text);
-          break;
+        case WordClass::LongFlag: error = longFlag(word); break;
+        case WordClass::ShortGroup: error = shortGroup(word); break;
+        case WordClass::Plain: result.positional.emplace_back(word.text); break;
       }
       if (error) {
         result.error = std::move(error);

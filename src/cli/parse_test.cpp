@@ -41,83 +41,105 @@ TEST_P(ParseTable, FillsValuesMarksAndPositionals) {
   EXPECT_EQ(changed, c.changed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Grammar, ParseTable, ::testing::ValuesIn(std::vector<ParseCase>{
-    ParseCase{{"-H", "web1", "-C", "10.0.0.5", "-ccc"}, "", "web1", "10.0.0.5", 3, {},
-              {"hostname", "controller", "copies"}},
-    ParseCase{{"-c", "3"}, "", "", "<nil>", 1, {"3"}, {"copies"}},
-    ParseCase{{"--copies", "3"}, "", "", "<nil>", 1, {"3"}, {"copies"}},
-    ParseCase{{"--copies=3"}, "", "", "<nil>", 3, {}, {"copies"}},
-    ParseCase{{"-c=3"}, "", "", "<nil>", 3, {}, {"copies"}},
-    ParseCase{{"-c", "-c"}, "", "", "<nil>", 2, {}, {"copies"}},
-    ParseCase{{"-cc=5"}, "", "", "<nil>", 5, {}, {"copies"}},
-    ParseCase{{"--copies=5", "-c"}, "", "", "<nil>", 6, {}, {"copies"}},
-    ParseCase{{"--copies=0x10"}, "", "", "<nil>", 16, {}, {"copies"}},
-    ParseCase{{"--copies=010"}, "", "", "<nil>", 8, {}, {"copies"}},
-    ParseCase{{"--copies=1_000"}, "", "", "<nil>", 1000, {}, {"copies"}},
-    ParseCase{{"--copies=-2"}, "", "", "<nil>", -2, {}, {"copies"}},
-    ParseCase{{"-ctest.x"}, "", "", "<nil>", 1, {}, {"copies"}},
-    ParseCase{{"-test.v", "x"}, "", "", "<nil>", 0, {"x"}, {}},
-    ParseCase{{"-H=", "-Hweb1"}, "", "web1", "<nil>", 0, {}, {"hostname"}},
-    ParseCase{{"-H="}, "", "=", "<nil>", 0, {}, {"hostname"}},
-    ParseCase{{"-H", "-C", "10.0.0.5"}, "", "-C", "<nil>", 0, {"10.0.0.5"}, {"hostname"}},
-    ParseCase{{"--hostname", "--"}, "", "--", "<nil>", 0, {}, {"hostname"}},
-    ParseCase{{"a", "--", "-H", "x", "--"}, "", "", "<nil>", 0, {"a", "-H", "x", "--"}, {}},
-    ParseCase{{"", "-", "b"}, "", "", "<nil>", 0, {"", "-", "b"}, {}},
-    ParseCase{{"-C", " 10.0.0.5 "}, "", "", "10.0.0.5", 0, {}, {"controller"}},
-    ParseCase{{"-C", "2001:DB8::1"}, "", "", "2001:db8::1", 0, {}, {"controller"}},
-    ParseCase{{"-C", "::ffff:10.0.0.5"}, "", "", "10.0.0.5", 0, {}, {"controller"}},
-    // An empty address is accepted, keeps what the flag held, and still counts as given.
-    ParseCase{{"-C", ""}, "", "", "<nil>", 0, {}, {"controller"}},
-    ParseCase{{"-C", "10.0.0.1", "--controller="}, "", "", "10.0.0.1", 0, {}, {"controller"}},
-    // Every flag counts as given once assigned, whatever the value.
-    ParseCase{{"--copies=0", "-H", "", "--controller="}, "", "", "<nil>", 0, {},
-              {"hostname", "controller", "copies"}},
-    ParseCase{{"-cz"}, "unknown shorthand flag: 'z' in -z"},
-    ParseCase{{"-\xc3"}, "unknown shorthand flag: '\xc3\x83' in -\xc3"},
-    ParseCase{{"-H"}, "flag needs an argument: 'H' in -H"},
-    ParseCase{{"-cH"}, "flag needs an argument: 'H' in -H"},
-    ParseCase{{"--tool"}, "flag needs an argument: --tool"},
-    ParseCase{{"---x"}, "bad flag syntax: ---x"},
-    ParseCase{{"--=x"}, "bad flag syntax: --=x"},
-    ParseCase{{"--nope=1", "---x"}, "unknown flag: --nope"},
-    ParseCase{{"-c", "--copies=1__0"},
-              "invalid argument \"1__0\" for \"-c, --copies\" flag: parseInt: parsing \"1__0\": invalid syntax"},
-    ParseCase{{"--copies=08"},
-              "invalid argument \"08\" for \"-c, --copies\" flag: parseInt: parsing \"08\": invalid syntax"},
-    ParseCase{{"-C", "fe80::1%eth0"},
-              "invalid argument \"fe80::1%eth0\" for \"-C, --controller\" flag: failed to parse IP: \"fe80::1%eth0\""},
-    ParseCase{{"-C", "10.0.0.300"},
-              "invalid argument \"10.0.0.300\" for \"-C, --controller\" flag: "
-              "failed to parse IP: \"10.0.0.300\""},
-    ParseCase{{"-C", "010.0.0.5"},
-              "invalid argument \"010.0.0.5\" for \"-C, --controller\" flag: "
-              "failed to parse IP: \"010.0.0.5\""},
-    ParseCase{{"--copies=abc"},
-              "invalid argument \"abc\" for \"-c, --copies\" flag: "
-              "parseInt: parsing \"abc\": invalid syntax"},
-    ParseCase{{"--copies="},
-              "invalid argument \"\" for \"-c, --copies\" flag: "
-              "parseInt: parsing \"\": invalid syntax"},
-    ParseCase{{"--copies=99999999999999999999"},
-              "invalid argument \"99999999999999999999\" for \"-c, --copies\" flag: "
-              "parseInt: parsing \"99999999999999999999\": value out of range"},
-    ParseCase{{"--help=maybe"},
-              "invalid argument \"maybe\" for \"-h, --help\" flag: "
-              "parseBool: parsing \"maybe\": invalid syntax"},
-    // A counter takes no value of its own in a group: what follows it is the next shorthand.
-    ParseCase{{"-c3"}, "unknown shorthand flag: '3' in -3"},
-    ParseCase{{"-c="}, "unknown shorthand flag: '=' in -="},
-    ParseCase{{"-zc"}, "unknown shorthand flag: 'z' in -zc"},
-    ParseCase{{"--bogus=1"}, "unknown flag: --bogus"},
-    ParseCase{{"-C", " 10.0.0.300 "},
-              "invalid argument \" 10.0.0.300 \" for \"-C, --controller\" flag: failed to parse IP: \" 10.0.0.300 \""}}),
-    [](const ::testing::TestParamInfo<ParseCase>& test) { return testsupport::nameOfWords(test.param.words); });
+INSTANTIATE_TEST_SUITE_P(
+    Grammar, ParseTable,
+    ::testing::ValuesIn(std::vector<ParseCase>{
+        ParseCase{{"-H", "web1", "-C", "10.0.0.5", "-ccc"},
+                  "",
+                  "web1",
+                  "10.0.0.5",
+                  3,
+                  {},
+                  {"hostname", "controller", "copies"}},
+        ParseCase{{"-c", "3"}, "", "", "<nil>", 1, {"3"}, {"copies"}},
+        ParseCase{{"--copies", "3"}, "", "", "<nil>", 1, {"3"}, {"copies"}},
+        ParseCase{{"--copies=3"}, "", "", "<nil>", 3, {}, {"copies"}},
+        ParseCase{{"-c=3"}, "", "", "<nil>", 3, {}, {"copies"}},
+        ParseCase{{"-c", "-c"}, "", "", "<nil>", 2, {}, {"copies"}},
+        ParseCase{{"-cc=5"}, "", "", "<nil>", 5, {}, {"copies"}},
+        ParseCase{{"--copies=5", "-c"}, "", "", "<nil>", 6, {}, {"copies"}},
+        ParseCase{{"--copies=0x10"}, "", "", "<nil>", 16, {}, {"copies"}},
+        ParseCase{{"--copies=010"}, "", "", "<nil>", 8, {}, {"copies"}},
+        ParseCase{{"--copies=1_000"}, "", "", "<nil>", 1000, {}, {"copies"}},
+        ParseCase{{"--copies=-2"}, "", "", "<nil>", -2, {}, {"copies"}},
+        ParseCase{{"-ctest.x"}, "", "", "<nil>", 1, {}, {"copies"}},
+        ParseCase{{"-test.v", "x"}, "", "", "<nil>", 0, {"x"}, {}},
+        ParseCase{{"-H=", "-Hweb1"}, "", "web1", "<nil>", 0, {}, {"hostname"}},
+        ParseCase{{"-H="}, "", "=", "<nil>", 0, {}, {"hostname"}},
+        ParseCase{{"-H", "-C", "10.0.0.5"}, "", "-C", "<nil>", 0, {"10.0.0.5"}, {"hostname"}},
+        ParseCase{{"--hostname", "--"}, "", "--", "<nil>", 0, {}, {"hostname"}},
+        ParseCase{{"a", "--", "-H", "x", "--"}, "", "", "<nil>", 0, {"a", "-H", "x", "--"}, {}},
+        ParseCase{{"", "-", "b"}, "", "", "<nil>", 0, {"", "-", "b"}, {}},
+        ParseCase{{"-C", " 10.0.0.5 "}, "", "", "10.0.0.5", 0, {}, {"controller"}},
+        ParseCase{{"-C", "2001:DB8::1"}, "", "", "2001:db8::1", 0, {}, {"controller"}},
+        ParseCase{{"-C", "::ffff:10.0.0.5"}, "", "", "10.0.0.5", 0, {}, {"controller"}},
+        // An empty address is accepted, keeps what the flag held, and still counts as given.
+        ParseCase{{"-C", ""}, "", "", "<nil>", 0, {}, {"controller"}},
+        ParseCase{{"-C", "10.0.0.1", "--controller="}, "", "", "10.0.0.1", 0, {}, {"controller"}},
+        // Every flag counts as given once assigned, whatever the value.
+        ParseCase{{"--copies=0", "-H", "", "--controller="},
+                  "",
+                  "",
+                  "<nil>",
+                  0,
+                  {},
+                  {"hostname", "controller", "copies"}},
+        ParseCase{{"-cz"}, "unknown shorthand flag: 'z' in -z"},
+        ParseCase{{"-\xc3"}, "unknown shorthand flag: '\xc3\x83' in -\xc3"},
+        ParseCase{{"-H"}, "flag needs an argument: 'H' in -H"},
+        ParseCase{{"-cH"}, "flag needs an argument: 'H' in -H"},
+        ParseCase{{"--tool"}, "flag needs an argument: --tool"},
+        ParseCase{{"---x"}, "bad flag syntax: ---x"}, ParseCase{{"--=x"}, "bad flag syntax: --=x"},
+        ParseCase{{"--nope=1", "---x"}, "unknown flag: --nope"},
+        ParseCase{{"-c", "--copies=1__0"},
+                  "invalid argument \"1__0\" for \"-c, --copies\" flag: parseInt: parsing "
+                  "\"1__0\": invalid syntax"},
+        ParseCase{{"--copies=08"},
+                  "invalid argument \"08\" for \"-c, --copies\" flag: parseInt: parsing \"08\": "
+                  "invalid syntax"},
+        ParseCase{{"-C", "fe80::1%eth0"},
+                  "invalid argument \"fe80::1%eth0\" for \"-C, --controller\" flag: failed to "
+                  "parse IP: \"fe80::1%eth0\""},
+        ParseCase{{"-C", "10.0.0.300"},
+                  "invalid argument \"10.0.0.300\" for \"-C, --controller\" flag: "
+                  "failed to parse IP: \"10.0.0.300\""},
+        ParseCase{{"-C", "010.0.0.5"},
+                  "invalid argument \"010.0.0.5\" for \"-C, --controller\" flag: "
+                  "failed to parse IP: \"010.0.0.5\""},
+        ParseCase{{"--copies=abc"},
+                  "invalid argument \"abc\" for \"-c, --copies\" flag: "
+                  "parseInt: parsing \"abc\": invalid syntax"},
+        ParseCase{{"--copies="},
+                  "invalid argument \"\" for \"-c, --copies\" flag: "
+                  "parseInt: parsing \"\": invalid syntax"},
+        ParseCase{{"--copies=99999999999999999999"},
+                  "invalid argument \"99999999999999999999\" for \"-c, --copies\" flag: "
+                  "parseInt: parsing \"99999999999999999999\": value out of range"},
+        ParseCase{{"--help=maybe"},
+                  "invalid argument \"maybe\" for \"-h, --help\" flag: "
+                  "parseBool: parsing \"maybe\": invalid syntax"},
+        // A counter takes no value of its own in a group: what follows it is the next shorthand.
+        ParseCase{{"-c3"}, "unknown shorthand flag: '3' in -3"},
+        ParseCase{{"-c="}, "unknown shorthand flag: '=' in -="},
+        ParseCase{{"-zc"}, "unknown shorthand flag: 'z' in -zc"},
+        ParseCase{{"--bogus=1"}, "unknown flag: --bogus"},
+        ParseCase{{"-C", " 10.0.0.300 "},
+                  "invalid argument \" 10.0.0.300 \" for \"-C, --controller\" flag: failed to "
+                  "parse IP: \" 10.0.0.300 \""}}),
+    [](const ::testing::TestParamInfo<ParseCase>& test) {
+      return testsupport::nameOfWords(test.param.words);
+    });
 
 TEST(Parse, HelpFlagTakesTruthValues) {
   testing::TestTree tree;
-  for (const auto& [word, expected] : std::vector<std::pair<std::string, bool>>{
-           {"-h", true}, {"--help", true}, {"--help=false", false}, {"--help=T", true},
-           {"--help=0", false}, {"-h=False", false}, {"--help=1", true}}) {
+  for (const auto& [word, expected] :
+       std::vector<std::pair<std::string, bool>>{{"-h", true},
+                                                 {"--help", true},
+                                                 {"--help=false", false},
+                                                 {"--help=T", true},
+                                                 {"--help=0", false},
+                                                 {"-h=False", false},
+                                                 {"--help=1", true}}) {
     // After a first value of the other truth, so that each word is seen to set it.
     ParseResult result = parseFlags(tree.leaf, {expected ? "--help=false" : "--help", word});
     EXPECT_FALSE(result.error) << word;
@@ -159,7 +181,8 @@ TEST(Parse, CountRefusesToGrowPastTheLargestValue) {
   testing::TestTree tree;
   ParseResult result = parseFlags(tree.leaf, {"--copies=9223372036854775807", "-c"});
   EXPECT_EQ(result.error.value_or(""),
-            "invalid argument \"+1\" for \"-c, --copies\" flag: parseInt: parsing \"+1\": value out of range");
+            "invalid argument \"+1\" for \"-c, --copies\" flag: parseInt: parsing \"+1\": value "
+            "out of range");
   EXPECT_EQ(result.flags.find("copies")->count, INT64_MAX);
 }
 

@@ -38,12 +38,9 @@ std::string reportText(const Failure& failure, std::string_view timestamp) {
     case Failure::Kind::Usage:
       // The command that ran, which has its help flag.
       return "Error: " + failure.text + "\n" + usageBlock(*failure.command, HelpFlag::With) + "\n";
-    case Failure::Kind::Fatal:
-      return logLine(timestamp, failure.text);
-    case Failure::Kind::LaunchNotice:
-      return failure.text;
-    case Failure::Kind::Internal:
-      return "internal error: " + failure.text + "\n";
+    case Failure::Kind::Fatal: return logLine(timestamp, failure.text);
+    case Failure::Kind::LaunchNotice: return failure.text;
+    case Failure::Kind::Internal: return "internal error: " + failure.text + "\n";
   }
   return failure.text;
 }

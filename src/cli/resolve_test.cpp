@@ -34,27 +34,38 @@ TEST_P(ResolveTable, ChoosesCommandAndLeavesWords) {
 
 using W = std::vector<std::string>;
 
-INSTANTIATE_TEST_SUITE_P(Walk, ResolveTable, ::testing::ValuesIn(std::vector<ResolveCase>{
-    ResolveCase{{}, "hov", {}},
-    ResolveCase{{"instance", "register", "-H", "w"}, "hov instance register", {"-H", "w"}},
-    // Flags before command names take the next word as their value while resolving.
-    ResolveCase{{"-H", "web1", "instance", "register"}, "hov instance register", {"-H", "web1"}},
-    ResolveCase{{"instance", "-H", "web1", "register"}, "hov instance register", {"-H", "web1"}},
-    ResolveCase{{"instance", "--copies=2", "register"}, "hov instance register", {"--copies=2"}},
-    ResolveCase{{"instance", "-c", "register"}, "hov instance", {"-c", "register"}},
-    ResolveCase{{"instance", "-cc", "register"}, "hov instance register", {"-cc"}},
-    ResolveCase{{"instance", "foo", "register"}, "hov instance", {"foo", "register"}},
-    ResolveCase{{"instance", "register", "-c", "instance"}, "hov instance register", {"-c", "instance"}},
-    ResolveCase{{"--", "instance"}, "hov", {"--", "instance"}},
-    ResolveCase{{"", "-", "instance"}, "hov instance", {"", "-"}},
-    ResolveCase{{"-h", "instance"}, "hov", {"-h", "instance"}},
-    ResolveCase{{"--help"}, "hov", {"--help"}},
-    ResolveCase{{"--help", "instance", "register"}, "hov", {"--help", "instance", "register"},
-                "register"},
-    ResolveCase{{"instanse", "register"}, "hov", {"instanse", "register"}, "instanse"},
-    ResolveCase{{"-x", "instance", "foo"}, "hov", {"-x", "instance", "foo"}, "foo"},
-    ResolveCase{{"register"}, "hov", {"register"}, "register"}}),
-    [](const ::testing::TestParamInfo<ResolveCase>& test) { return testsupport::nameOfWords(test.param.words); });
+INSTANTIATE_TEST_SUITE_P(
+    Walk, ResolveTable,
+    ::testing::ValuesIn(std::vector<ResolveCase>{
+        ResolveCase{{}, "hov", {}},
+        ResolveCase{{"instance", "register", "-H", "w"}, "hov instance register", {"-H", "w"}},
+        // Flags before command names take the next word as their value while resolving.
+        ResolveCase{
+            {"-H", "web1", "instance", "register"}, "hov instance register", {"-H", "web1"}},
+        ResolveCase{
+            {"instance", "-H", "web1", "register"}, "hov instance register", {"-H", "web1"}},
+        ResolveCase{
+            {"instance", "--copies=2", "register"}, "hov instance register", {"--copies=2"}},
+        ResolveCase{{"instance", "-c", "register"}, "hov instance", {"-c", "register"}},
+        ResolveCase{{"instance", "-cc", "register"}, "hov instance register", {"-cc"}},
+        ResolveCase{{"instance", "foo", "register"}, "hov instance", {"foo", "register"}},
+        ResolveCase{{"instance", "register", "-c", "instance"},
+                    "hov instance register",
+                    {"-c", "instance"}},
+        ResolveCase{{"--", "instance"}, "hov", {"--", "instance"}},
+        ResolveCase{{"", "-", "instance"}, "hov instance", {"", "-"}},
+        ResolveCase{{"-h", "instance"}, "hov", {"-h", "instance"}},
+        ResolveCase{{"--help"}, "hov", {"--help"}},
+        ResolveCase{{"--help", "instance", "register"},
+                    "hov",
+                    {"--help", "instance", "register"},
+                    "register"},
+        ResolveCase{{"instanse", "register"}, "hov", {"instanse", "register"}, "instanse"},
+        ResolveCase{{"-x", "instance", "foo"}, "hov", {"-x", "instance", "foo"}, "foo"},
+        ResolveCase{{"register"}, "hov", {"register"}, "register"}}),
+    [](const ::testing::TestParamInfo<ResolveCase>& test) {
+      return testsupport::nameOfWords(test.param.words);
+    });
 
 TEST(Resolve, RecordsCalledAsWordsAndMatchesAliases) {
   testing::TestTree tree;

@@ -36,10 +36,8 @@ std::optional<Failure> run(const CommandTree& tree, const std::vector<std::strin
     case Outcome::HelpRequested:
       platform::writeStdout(helpText(command, HelpFlag::With));
       return std::nullopt;
-    case Outcome::Failed:
-      return execution.failure;
-    case Outcome::ActionRan:
-      break;
+    case Outcome::Failed: return execution.failure;
+    case Outcome::ActionRan: break;
   }
   return std::nullopt;
 }

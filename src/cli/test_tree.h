@@ -50,8 +50,9 @@ struct TestTree {
 /// The same shape as a tree that owns its commands, for what adds the layer's commands to it:
 /// "hov", "instance" under it and "register" under that, running `action` (by default one that
 /// does nothing).
-inline CommandTree testCommandTree(
-    Action action = [](const Invocation&) -> std::optional<Failure> { return std::nullopt; }) {
+inline CommandTree testCommandTree(Action action = [](const Invocation&) -> std::optional<Failure> {
+  return std::nullopt;
+}) {
   CommandTree tree([] {
     CommandNode root;
     root.use = "hov";

@@ -80,12 +80,12 @@ std::optional<cli::Failure> registerInstance(const cli::Invocation& invocation) 
 
   const std::string address = cli::formatIp(controller);
   const std::string addInstanceUrl = "http://" + address + ":8000/instance/";
-  const std::string addInstanceUrlWithParams = addInstanceUrl + "?hostname=" + queryEscape(hostname);
+  const std::string addInstanceUrlWithParams =
+      addInstanceUrl + "?hostname=" + queryEscape(hostname);
   const std::string addPolicyURL = "http://" + address + ":8000/policy/";
 
-  http::Client client(clientOptions(settings.settings, started, [](std::string_view line) {
-    platform::writeStderr(line);
-  }));
+  http::Client client(clientOptions(settings.settings, started,
+                                    [](std::string_view line) { platform::writeStderr(line); }));
   if (auto failure =
           reportReply(client.post(addInstanceUrlWithParams, kFormContentType, std::nullopt)))
     return failure;

@@ -71,8 +71,8 @@ std::string traceOpening(const RunSettings& settings) {
   return std::string("hov: hov ") + HOV_VERSION + " " + std::string(platform::kBuildSystem) + "/" +
          std::string(platform::kBuildArchitecture) + "\n" + "hov: " + nameOf(kRetryMaxTime) + " " +
          describe(settings.retryMaxTime) + ", " + nameOf(kMaxTime) + " " +
-         describe(settings.maxTime) + ", " + nameOf(kDebug) + " " +
-         std::to_string(settings.debug) + "\n";
+         describe(settings.maxTime) + ", " + nameOf(kDebug) + " " + std::to_string(settings.debug) +
+         "\n";
 }
 
 http::ClientOptions clientOptions(const RunSettings& settings,
@@ -83,9 +83,9 @@ http::ClientOptions clientOptions(const RunSettings& settings,
   // Beyond a century the limit changes nothing, and the clock's count stays far from overflow.
   constexpr std::chrono::hours kCentury{24 * 365 * 100};
   if (settings.maxTime)
-    options.runLimit = http::RunLimit{
-        started + std::min<std::chrono::nanoseconds>(*settings.maxTime, kCentury),
-        nameOf(kMaxTime) + " (" + text::formatDuration(*settings.maxTime) + ")"};
+    options.runLimit =
+        http::RunLimit{started + std::min<std::chrono::nanoseconds>(*settings.maxTime, kCentury),
+                       nameOf(kMaxTime) + " (" + text::formatDuration(*settings.maxTime) + ")"};
   options.trace = http::Trace(settings.debug, std::move(sink));
   return options;
 }

@@ -27,8 +27,11 @@ TEST(RunSettings, ReadsTheThreeVariables) {
       {"retries", {{"HOV_RETRY_MAX_TIME", "2m"}}, 120s, std::nullopt, 0},
       {"no retries", {{"HOV_RETRY_MAX_TIME", "0"}}, 0s, std::nullopt, 0},
       {"run limit", {{"HOV_MAX_TIME", "2.5"}}, std::nullopt, 2500ms, 0},
-      {"all", {{"HOV_RETRY_MAX_TIME", "90s"}, {"HOV_MAX_TIME", "1h"}, {"HOV_DEBUG", "2"}},
-       90s, 1h, 2},
+      {"all",
+       {{"HOV_RETRY_MAX_TIME", "90s"}, {"HOV_MAX_TIME", "1h"}, {"HOV_DEBUG", "2"}},
+       90s,
+       1h,
+       2},
       {"trace off", {{"HOV_DEBUG", "0"}}, std::nullopt, std::nullopt, 0},
       {"trace steps", {{"HOV_DEBUG", "1"}}, std::nullopt, std::nullopt, 1},
   };

@@ -201,8 +201,8 @@ std::unique_ptr<Transport> Client::State::openTunnel(asio::ip::tcp::socket socke
     return nullptr;
   }
   if (!tls) tls = makeTlsConnector();
-  return tls->handshake(*io, tunnel.release(), route.url.host,
-                        limited(options.tlsHandshakeTimeout), cause);
+  return tls->handshake(*io, tunnel.release(), route.url.host, limited(options.tlsHandshakeTimeout),
+                        cause);
 }
 
 ReplyOutcome Client::State::roundTrip(const Route& route, const std::string& requestBytes,
@@ -296,8 +296,7 @@ Client::Client(ClientOptions options) : state_(std::make_unique<State>()) {
 Client::~Client() = default;
 
 // The exchange of Client::post, with its redirects.
-PostResult Client::State::postFollowingRedirects(std::string_view url,
-                                                 std::string_view contentType,
+PostResult Client::State::postFollowingRedirects(std::string_view url, std::string_view contentType,
                                                  std::optional<std::string_view> body) {
   const Trace& trace = options.trace;
   const auto fail = [](std::string_view errorUrl, std::string_view cause) {
@@ -327,8 +326,7 @@ PostResult Client::State::postFollowingRedirects(std::string_view url,
     switch (step.kind) {
       case RedirectStep::Kind::Final:
         return PostResult{Reply{outcome.reply.status, std::move(outcome.reply.body)}, {}};
-      case RedirectStep::Kind::Fail:
-        return fail(step.errorUrl, step.cause);
+      case RedirectStep::Kind::Fail: return fail(step.errorUrl, step.cause);
       case RedirectStep::Kind::Follow:
         traceRedirect(trace, outcome.reply.status, step.next);
         request = std::move(step.next);

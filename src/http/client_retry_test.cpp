@@ -19,8 +19,8 @@ using namespace std::chrono_literals;
 using testsupport::FakeController;
 using testsupport::Peer;
 using testsupport::RefusingPort;
-using testsupport::Routine;
 using testsupport::Request;
+using testsupport::Routine;
 using testsupport::Script;
 using testsupport::SilentListener;
 using testsupport::Step;
@@ -80,7 +80,8 @@ TEST(ClientRetry, BusyRepliesAreAskedAgainAfterTheirRetryAfterPlusJitter) {
       {"503 with a date",
        {status(503, "Retry-After: Wed, 16 Dec 2026 12:00:10 GMT\r\n"), status(200, "", "ok")},
        {10500ms}},
-      {"503 with Retry-After 0", {status(503, "Retry-After: 0\r\n"), status(200, "", "ok")},
+      {"503 with Retry-After 0",
+       {status(503, "Retry-After: 0\r\n"), status(200, "", "ok")},
        {500ms}},
   };
   for (const auto& c : cases) {
@@ -148,8 +149,7 @@ TEST(ClientRetry, WhenTheBudgetRunsOutTheLastFailureIsReportedAsWithoutRetries) 
   FakeTime time;
   Client retried(retrying(time, 10s));
   const PostResult failed = retried.post(url(refusing.port()), kForm, std::nullopt);
-  const PostResult once = Client(plain())
-                               .post(url(refusing.port()), kForm, std::nullopt);
+  const PostResult once = Client(plain()).post(url(refusing.port()), kForm, std::nullopt);
   ASSERT_FALSE(failed.reply);
   EXPECT_EQ(failed.error, once.error);
   EXPECT_EQ(failed.error, "Post \"" + url(refusing.port()) + "\": dial tcp 127.0.0.1:" +
@@ -254,8 +254,8 @@ void expectEndsAtTheLimit(const LimitCase& c) {
   ClientOptions options = plain();
   std::string target = url(port, c.failedPath);
   if (c.viaTunnel) {
-    options.environment = testsupport::fakeEnvironment(
-        {{"HTTPS_PROXY", "http://127.0.0.1:" + std::to_string(port)}});
+    options.environment =
+        testsupport::fakeEnvironment({{"HTTPS_PROXY", "http://127.0.0.1:" + std::to_string(port)}});
     target = "https://192.0.2.10:8443/instance/";
   }
   const auto started = steady_clock::now();
@@ -283,23 +283,31 @@ TEST(ClientRunLimit, EndsTheExchangeWhereverTheLimitPasses) {
       {"writing the request", Server::Silent, {}, 32 << 20},
       {"waiting for the head", Server::Silent, {}},
       {"in the head", Server::Playing, {"HTTP/1.1 200 OK\r\nContent-Le"}},
-      {"after interim replies", Server::Playing,
+      {"after interim replies",
+       Server::Playing,
        {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n"}},
-      {"in a body of known length", Server::Playing,
+      {"in a body of known length",
+       Server::Playing,
        {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nhello world"}},
-      {"in the body of a failed reply", Server::Playing,
+      {"in the body of a failed reply",
+       Server::Playing,
        {"HTTP/1.1 500 Oops\r\nContent-Length: 100\r\n\r\nhello world"}},
-      {"in a chunked body", Server::Playing,
+      {"in a chunked body",
+       Server::Playing,
        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n"}},
       {"in a body read until close", Server::Playing, {"HTTP/1.1 200 OK\r\n\r\nhello world"}},
-      {"in a gzip body", Server::Playing,
+      {"in a gzip body",
+       Server::Playing,
        {"HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
         std::to_string(zipped.size()) + "\r\n\r\n" + zipped.substr(0, zipped.size() / 2)}},
       {"in the second exchange", Server::Playing, {ok, ""}, 0, true, "/policy/"},
-      {"in a redirect's follow-up", Server::Playing,
+      {"in a redirect's follow-up",
+       Server::Playing,
        {"HTTP/1.1 307 X\r\nLocation: /next\r\nContent-Length: 0\r\n\r\n",
         "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nhello"},
-       0, false, "/next"},
+       0,
+       false,
+       "/next"},
       {"waiting for the proxy's tunnel", Server::Playing, {""}, 0, false, "", true},
   };
   for (const LimitCase& c : cases) {

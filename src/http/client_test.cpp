@@ -66,7 +66,8 @@ TEST(Client, SendsBothExchangesOverOneConnection) {
   EXPECT_EQ(seen[1].bytes, "POST /policy/ HTTP/1.1\r\nHost: " + host + "\r\n" + ua() +
                                "Content-Length: 54\r\n"
                                "Content-Type: application/x-www-form-urlencoded\r\n"
-                               "Accept-Encoding: gzip\r\n\r\n" + form);
+                               "Accept-Encoding: gzip\r\n\r\n" +
+                               form);
   EXPECT_EQ(seen[1].connection, 0) << "the second request reuses the first connection";
 }
 
@@ -123,9 +124,11 @@ TEST(Client, OpensANewConnectionWhenTheFirstCannotBeReused) {
 
 TEST(Client, SkipsInterimRepliesAndDecodesGzip) {
   const std::string zipped = testsupport::gzipped("decoded body");
-  FakeController server("127.0.0.1", 0,
-                        Script{{"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\ncontent-encoding: GZIP\r\n"
-                                "Content-Length: " + std::to_string(zipped.size()) + "\r\n\r\n" + zipped}});
+  FakeController server(
+      "127.0.0.1", 0,
+      Script{{"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\ncontent-encoding: GZIP\r\n"
+              "Content-Length: " +
+              std::to_string(zipped.size()) + "\r\n\r\n" + zipped}});
   Client client(withEnvironment({}));
   const PostResult result = client.post(base(server) + "/instance/", kForm, std::nullopt);
   ASSERT_TRUE(result.reply) << result.error;
@@ -161,8 +164,11 @@ TEST(Client, FollowsRedirects) {
     EXPECT_EQ(seen[1].bytes, c.followUp + "Host: " + host + "\r\n" + ua() +
                                  (keepsBody ? "Content-Length: 3\r\n" : "") +
                                  "Content-Type: application/x-www-form-urlencoded\r\n"
-                                 "Referer: " + base(server) + "/policy/x\r\n"
-                                 "Accept-Encoding: gzip\r\n\r\n" + (keepsBody ? "k=v" : ""))
+                                 "Referer: " +
+                                 base(server) +
+                                 "/policy/x\r\n"
+                                 "Accept-Encoding: gzip\r\n\r\n" +
+                                 (keepsBody ? "k=v" : ""))
         << c.name;
     EXPECT_EQ(seen[1].connection, 0) << c.name;
   }
@@ -174,14 +180,18 @@ TEST(Client, RedirectFailuresNameTheRightUrl) {
     again.push_back({"HTTP/1.1 302 Found\r\nLocation: /again/" + std::to_string(n) +
                      "\r\nContent-Length: 0\r\n\r\n"});
   FakeController loop("127.0.0.1", 0, again);
-  FakeController bad("127.0.0.1", 0,
-                     Script{{"HTTP/1.1 301 Moved\r\nLocation: http://bad host/\r\nContent-Length: 0\r\n\r\n"}});
-  FakeController ftp("127.0.0.1", 0,
-                     Script{{"HTTP/1.1 302 Found\r\nLocation: ftp://127.0.0.1/file\r\nContent-Length: 0\r\n\r\n"}});
+  FakeController bad(
+      "127.0.0.1", 0,
+      Script{{"HTTP/1.1 301 Moved\r\nLocation: http://bad host/\r\nContent-Length: 0\r\n\r\n"}});
+  FakeController ftp(
+      "127.0.0.1", 0,
+      Script{
+          {"HTTP/1.1 302 Found\r\nLocation: ftp://127.0.0.1/file\r\nContent-Length: 0\r\n\r\n"}});
   // A redirect reply without Location, and other 3xx replies, are the exchange's reply.
-  FakeController plain("127.0.0.1", 0,
-                       Script{{"HTTP/1.1 302 Found\r\nContent-Length: 1\r\n\r\nx"},
-                              {"HTTP/1.1 300 Choices\r\nLocation: /x\r\nContent-Length: 1\r\n\r\ny"}});
+  FakeController plain(
+      "127.0.0.1", 0,
+      Script{{"HTTP/1.1 302 Found\r\nContent-Length: 1\r\n\r\nx"},
+             {"HTTP/1.1 300 Choices\r\nLocation: /x\r\nContent-Length: 1\r\n\r\ny"}});
   Client client(withEnvironment({}));
 
   const PostResult looped = client.post(base(loop) + "/instance/", kForm, std::nullopt);
@@ -212,11 +222,13 @@ TEST(Client, ReportsDialFailures) {
   const RefusingPort refusing;
   const std::string port = std::to_string(refusing.port());
   const std::string refused = "http://127.0.0.1:" + port + "/instance/?hostname=a";
-  EXPECT_EQ(client.post(refused, kForm, std::nullopt).error,
-            "Post \"" + refused + "\": dial tcp 127.0.0.1:" + port + ": connect: connection refused");
+  EXPECT_EQ(
+      client.post(refused, kForm, std::nullopt).error,
+      "Post \"" + refused + "\": dial tcp 127.0.0.1:" + port + ": connect: connection refused");
 
-  EXPECT_EQ(client.post("http://<nil>:8000/instance/?hostname=a", kForm, std::nullopt).error,
-            "Post \"http://<nil>:8000/instance/?hostname=a\": dial tcp: lookup <nil>: no such host");
+  EXPECT_EQ(
+      client.post("http://<nil>:8000/instance/?hostname=a", kForm, std::nullopt).error,
+      "Post \"http://<nil>:8000/instance/?hostname=a\": dial tcp: lookup <nil>: no such host");
 }
 
 TEST(Client, ReachesUnbracketedIpv6Hosts) {
@@ -231,16 +243,16 @@ TEST(Client, ReachesUnbracketedIpv6Hosts) {
   EXPECT_EQ(result.reply->body, "six");
   const std::vector<Request> seen = server.finish();
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_TRUE(seen[0].bytes.starts_with("POST /instance/ HTTP/1.1\r\nHost: [::1]:" +
-                                        std::to_string(server.port()) + "\r\n"))
+  EXPECT_TRUE(seen[0].bytes.starts_with(
+      "POST /instance/ HTTP/1.1\r\nHost: [::1]:" + std::to_string(server.port()) + "\r\n"))
       << seen[0].bytes;
 
   const RefusingPort refusing("::1");
   const int port = refusing.port();
   ASSERT_NE(port, 0);
   EXPECT_EQ(client.post("http://::1:" + std::to_string(port) + "/x", kForm, std::nullopt).error,
-            "Post \"http://::1:" + std::to_string(port) + "/x\": dial tcp [::1]:" +
-                std::to_string(port) + ": connect: connection refused");
+            "Post \"http://::1:" + std::to_string(port) +
+                "/x\": dial tcp [::1]:" + std::to_string(port) + ": connect: connection refused");
 }
 
 TEST(Client, SendsHttpRequestsThroughTheProxy) {
@@ -254,11 +266,12 @@ TEST(Client, SendsHttpRequestsThroughTheProxy) {
   EXPECT_EQ(result.reply->body, "via proxy");
   const std::vector<Request> seen = proxy.finish();
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].bytes,
-            "POST http://192.0.2.10:8000/instance/?hostname=a HTTP/1.1\r\nHost: 192.0.2.10:8000\r\n" +
-                ua() +
-                "Content-Length: 0\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-                "Proxy-Authorization: Basic dXNAZXI6czNjcmV0\r\nAccept-Encoding: gzip\r\n\r\n");
+  EXPECT_EQ(
+      seen[0].bytes,
+      "POST http://192.0.2.10:8000/instance/?hostname=a HTTP/1.1\r\nHost: 192.0.2.10:8000\r\n" +
+          ua() +
+          "Content-Length: 0\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+          "Proxy-Authorization: Basic dXNAZXI6czNjcmV0\r\nAccept-Encoding: gzip\r\n\r\n");
 }
 
 // The name of a proxy is looked up within the time allowed to open the connection, whatever the
@@ -282,8 +295,9 @@ TEST(Client, GivesUpOpeningAConnectionAfterTheDialTimeout) {
   options.dialTimeout = std::chrono::milliseconds(300);
   Client client(std::move(options));
   const std::string port = std::to_string(silent.port());
-  EXPECT_EQ(client.post("http://127.0.0.1:" + port + "/x", kForm, std::nullopt).error,
-            "Post \"http://127.0.0.1:" + port + "/x\": dial tcp 127.0.0.1:" + port + ": i/o timeout");
+  EXPECT_EQ(
+      client.post("http://127.0.0.1:" + port + "/x", kForm, std::nullopt).error,
+      "Post \"http://127.0.0.1:" + port + "/x\": dial tcp 127.0.0.1:" + port + ": i/o timeout");
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ using testsupport::SilentListener;
 using testsupport::TestCertificate;
 using testsupport::TlsServer;
 
-ClientOptions options(const std::string& trusted, std::map<std::string, std::string> variables = {}) {
+ClientOptions options(const std::string& trusted,
+                      std::map<std::string, std::string> variables = {}) {
   ClientOptions result;
   result.extraTrustedCertificates = trusted;
   result.environment = testsupport::fakeEnvironment(std::move(variables));
@@ -43,7 +44,9 @@ class Redirector {
             if (!peer.send(testsupport::reply(302, "Found", "", {"Location: " + location}))) return;
         }) {}
   /// The URL of its instance path.
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(server_.port()) + "/instance/"; }
+  std::string url() const {
+    return "http://127.0.0.1:" + std::to_string(server_.port()) + "/instance/";
+  }
 
  private:
   FakeController server_;
@@ -56,7 +59,8 @@ TEST(ClientTls, FollowsARedirectToHttpsAndBackWithoutReferer) {
   FakeController plain("127.0.0.1", 0, Script{{testsupport::reply(200, "OK", "done")}});
   const std::string plainBase = "http://127.0.0.1:" + std::to_string(plain.port());
   TlsServer secure(credentials, [&](const std::string&) {
-    return "HTTP/1.1 303 See Other\r\nLocation: " + plainBase + "/back\r\nContent-Length: 0\r\n\r\n";
+    return "HTTP/1.1 303 See Other\r\nLocation: " + plainBase +
+           "/back\r\nContent-Length: 0\r\n\r\n";
   });
   const std::string secureUrl = "https://127.0.0.1:" + std::to_string(secure.port()) + "/secure";
   Redirector start(secureUrl);
@@ -69,8 +73,8 @@ TEST(ClientTls, FollowsARedirectToHttpsAndBackWithoutReferer) {
 
   const std::vector<std::string> secureSeen = secure.seen();
   ASSERT_EQ(secureSeen.size(), 1u);
-  EXPECT_TRUE(secureSeen[0].starts_with("GET /secure HTTP/1.1\r\nHost: 127.0.0.1:" +
-                                        std::to_string(secure.port()) + "\r\n"))
+  EXPECT_TRUE(secureSeen[0].starts_with(
+      "GET /secure HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(secure.port()) + "\r\n"))
       << secureSeen[0];
   EXPECT_NE(secureSeen[0].find("\r\nReferer: " + startUrl + "\r\n"), std::string::npos)
       << secureSeen[0];
@@ -174,19 +178,22 @@ TEST(ClientTls, TunnelsHttpsThroughTheProxyWithCredentialsOnConnect) {
   const TestCertificate credentials = TestCertificate::selfSigned("DNS:secure.example");
   TlsServer proxy(
       credentials,
-      [](const std::string&) { return std::string("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"); },
+      [](const std::string&) {
+        return std::string("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+      },
       /*tunnel=*/true);
   Redirector start("https://secure.example/x");
-  Client client(options(credentials.pem(),
-                        {{"HTTPS_PROXY", "http://user:pw@127.0.0.1:" + std::to_string(proxy.port())}}));
+  Client client(options(credentials.pem(), {{"HTTPS_PROXY", "http://user:pw@127.0.0.1:" +
+                                                                std::to_string(proxy.port())}}));
   const PostResult result = client.post(start.url(), kForm, std::nullopt);
   ASSERT_TRUE(result.reply) << result.error;
   EXPECT_EQ(result.reply->body, "ok");
   const std::vector<std::string> seen = proxy.seen();
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0], "CONNECT secure.example:443 HTTP/1.1\r\nHost: secure.example:443\r\n"
-                     "User-Agent: " + std::string(userAgent()) +
-                         "\r\nProxy-Authorization: Basic dXNlcjpwdw==\r\n\r\n");
+  EXPECT_EQ(seen[0],
+            "CONNECT secure.example:443 HTTP/1.1\r\nHost: secure.example:443\r\n"
+            "User-Agent: " +
+                std::string(userAgent()) + "\r\nProxy-Authorization: Basic dXNlcjpwdw==\r\n\r\n");
   EXPECT_TRUE(seen[1].starts_with("GET /x HTTP/1.1\r\nHost: secure.example\r\n")) << seen[1];
   EXPECT_EQ(seen[1].find("Proxy-Authorization"), std::string::npos) << seen[1];
 }
@@ -245,8 +252,8 @@ TEST(ClientTls, TheRunLimitEndsAReplyThatNeverComes) {
   const std::string secureUrl = "https://127.0.0.1:" + std::to_string(secure.port()) + "/s";
   Redirector start(secureUrl);
   ClientOptions settings = options(credentials.pem());
-  settings.runLimit = RunLimit{std::chrono::steady_clock::now() + std::chrono::seconds(2),
-                               "HOV_MAX_TIME (2s)"};
+  settings.runLimit =
+      RunLimit{std::chrono::steady_clock::now() + std::chrono::seconds(2), "HOV_MAX_TIME (2s)"};
   Client client(settings);
   const PostResult result = client.post(start.url(), kForm, std::nullopt);
   bool requestArrived;

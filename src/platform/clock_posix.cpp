@@ -17,7 +17,9 @@ std::string localTimestamp() {
 }
 
 void sleepSeconds(unsigned seconds) {
-  struct timespec remaining {static_cast<time_t>(seconds), 0};
+  struct timespec remaining {
+    static_cast<time_t>(seconds), 0
+  };
   while (nanosleep(&remaining, &remaining) != 0) {
   }
 }

@@ -157,8 +157,8 @@ constexpr EnvironmentSetting kResOptions{
 std::span<const EnvironmentSetting* const> registrationSettings() {
   using namespace settings;
   static constexpr const EnvironmentSetting* kAll[] = {
-      &kRetryMaxTime, &kMaxTime, &kDebug, &kHttpProxy, &kHttpsProxy, &kNoProxy, &kRequestMethod,
-      &kSslCertFile, &kSslCertDir, &kHostAliases, &kLocalDomain, &kResOptions};
+      &kRetryMaxTime,  &kMaxTime,     &kDebug,      &kHttpProxy,   &kHttpsProxy,  &kNoProxy,
+      &kRequestMethod, &kSslCertFile, &kSslCertDir, &kHostAliases, &kLocalDomain, &kResOptions};
   return kAll;
 }
 

@@ -21,18 +21,18 @@ struct EnvironmentSetting {
 };
 
 namespace settings {
-extern const EnvironmentSetting kRetryMaxTime;  // HOV_RETRY_MAX_TIME
-extern const EnvironmentSetting kMaxTime;       // HOV_MAX_TIME
-extern const EnvironmentSetting kDebug;         // HOV_DEBUG
-extern const EnvironmentSetting kHttpProxy;     // HTTP_PROXY, http_proxy
-extern const EnvironmentSetting kHttpsProxy;    // HTTPS_PROXY, https_proxy
-extern const EnvironmentSetting kNoProxy;       // NO_PROXY, no_proxy
-extern const EnvironmentSetting kRequestMethod; // REQUEST_METHOD
-extern const EnvironmentSetting kSslCertFile;   // SSL_CERT_FILE
-extern const EnvironmentSetting kSslCertDir;    // SSL_CERT_DIR
-extern const EnvironmentSetting kHostAliases;   // HOSTALIASES
-extern const EnvironmentSetting kLocalDomain;   // LOCALDOMAIN
-extern const EnvironmentSetting kResOptions;    // RES_OPTIONS
+extern const EnvironmentSetting kRetryMaxTime;   // HOV_RETRY_MAX_TIME
+extern const EnvironmentSetting kMaxTime;        // HOV_MAX_TIME
+extern const EnvironmentSetting kDebug;          // HOV_DEBUG
+extern const EnvironmentSetting kHttpProxy;      // HTTP_PROXY, http_proxy
+extern const EnvironmentSetting kHttpsProxy;     // HTTPS_PROXY, https_proxy
+extern const EnvironmentSetting kNoProxy;        // NO_PROXY, no_proxy
+extern const EnvironmentSetting kRequestMethod;  // REQUEST_METHOD
+extern const EnvironmentSetting kSslCertFile;    // SSL_CERT_FILE
+extern const EnvironmentSetting kSslCertDir;     // SSL_CERT_DIR
+extern const EnvironmentSetting kHostAliases;    // HOSTALIASES
+extern const EnvironmentSetting kLocalDomain;    // LOCALDOMAIN
+extern const EnvironmentSetting kResOptions;     // RES_OPTIONS
 }  // namespace settings
 
 /// Every setting of a registration run, in the order a reader looks for them: the run's own,

@@ -11,14 +11,10 @@ constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
 
 std::optional<std::int64_t> nanosPerUnit(char unit) {
   switch (unit) {
-    case 's':
-      return kNanosPerSecond;
-    case 'm':
-      return 60 * kNanosPerSecond;
-    case 'h':
-      return 3600 * kNanosPerSecond;
-    default:
-      return std::nullopt;
+    case 's': return kNanosPerSecond;
+    case 'm': return 60 * kNanosPerSecond;
+    case 'h': return 3600 * kNanosPerSecond;
+    default: return std::nullopt;
   }
 }
 

@@ -35,9 +35,17 @@ TEST(Duration, ReadsSecondsAndUnits) {
 }
 
 TEST(Duration, RefusesWhatIsNotADuration) {
-  for (const char* text : {"", "s", "-1", "+1", "-0", " 90", "90 ", "1.", ".5", "1..5", "soon",
-                           "10ms", "1d", "2M", "1e3", "0x10", "1,5", "1:30", "9223372037",
-                           "9223372036.854775808", "2562048h", "99999999999999999999",
+  for (const char* text : {"",           "s",
+                           "-1",         "+1",
+                           "-0",         " 90",
+                           "90 ",        "1.",
+                           ".5",         "1..5",
+                           "soon",       "10ms",
+                           "1d",         "2M",
+                           "1e3",        "0x10",
+                           "1,5",        "1:30",
+                           "9223372037", "9223372036.854775808",
+                           "2562048h",   "99999999999999999999",
                            "153722868m"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(readDuration(text));

@@ -40,8 +40,8 @@ bool parseIpv4(std::string_view text, std::uint8_t* out) {
 // the last two groups may be written as a dotted IPv4 address. Zones are not accepted.
 bool parseIpv6(std::string_view text, IpAddress& out) {
   out = {};
-  int group = 0;    // groups read so far, two bytes each
-  int gapAt = -1;   // the group index where "::" stands
+  int group = 0;   // groups read so far, two bytes each
+  int gapAt = -1;  // the group index where "::" stands
   std::size_t pos = 0;
   if (text.substr(0, 2) == "::") {
     gapAt = 0;

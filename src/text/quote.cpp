@@ -89,9 +89,7 @@ std::string escapeWhere(std::string_view text, bool (*escaped)(char32_t)) {
   return out;
 }
 
-bool isControlForTopic(char32_t c) {
-  return (c < 0x20 && c != '\t') || (c >= 0x7F && c <= 0x9F);
-}
+bool isControlForTopic(char32_t c) { return (c < 0x20 && c != '\t') || (c >= 0x7F && c <= 0x9F); }
 
 }  // namespace
 

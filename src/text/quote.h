@@ -15,7 +15,8 @@ std::string quote(std::string_view text);
 /// The text with what a terminal would act on escaped as quote() escapes it: C0 controls other
 /// than line feed and tab (\r, \b, \x1b), DEL, C1 controls (\u009b), format characters such
 /// as the bidirectional overrides (\u202e) and the byte-order mark, the line and paragraph
-/// separators (\u2028, \u2029), and bytes that are not UTF-8 (\xff). Everything else, backslashes included, stays byte for byte; no quotes are added.
+/// separators (\u2028, \u2029), and bytes that are not UTF-8 (\xff). Everything else, backslashes
+/// included, stays byte for byte; no quotes are added.
 std::string escapeForTerminal(std::string_view text);
 
 /// escapeForTerminal, with line feeds and tabs escaped too (\n, \t): a text that must stay one

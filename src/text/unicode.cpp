@@ -14,9 +14,8 @@ bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 bool inRanges(const unicode_tables::CodeRange* ranges, std::size_t count, char32_t c) {
   const auto* end = ranges + count;
   // The first range whose last code point is not below c.
-  const auto* range =
-      std::lower_bound(ranges, end, c,
-                       [](const unicode_tables::CodeRange& r, char32_t v) { return r.last < v; });
+  const auto* range = std::lower_bound(
+      ranges, end, c, [](const unicode_tables::CodeRange& r, char32_t v) { return r.last < v; });
   return range != end && range->first <= c;
 }
 
@@ -98,12 +97,21 @@ char32_t toLowerCodePoint(char32_t c) {
 
 bool isUnicodeSpace(char32_t c) {
   switch (c) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20:
-    case 0x85: case 0xA0: case 0x1680:
-    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000: return true;
+    default: return c >= 0x2000 && c <= 0x200A;
   }
 }
 

@@ -30,7 +30,9 @@ const std::string kCompletionHelp =
 
 std::string shellFlags(const std::string& shell) {
   return "Flags:\n"
-         "  -h, --help              help for " + shell + "\n"
+         "  -h, --help              help for " +
+         shell +
+         "\n"
          "      --no-descriptions   disable completion descriptions\n";
 }
 
@@ -57,7 +59,8 @@ const std::string kBashHelp =
     "\thov completion bash > $(brew --prefix)/etc/bash_completion.d/hov\n"
     "\n"
     "You will need to start a new shell for this setup to take effect.\n"
-    "\n" + kBashUsage;
+    "\n" +
+    kBashUsage;
 
 const std::string kZshHelp =
     "Generate the autocompletion script for the zsh shell.\n"
@@ -85,7 +88,8 @@ const std::string kZshHelp =
     "\n"
     "Usage:\n"
     "  hov completion zsh [flags]\n"
-    "\n" + shellFlags("zsh");
+    "\n" +
+    shellFlags("zsh");
 
 const std::string kFishHelp =
     "Generate the autocompletion script for the fish shell.\n"
@@ -102,7 +106,8 @@ const std::string kFishHelp =
     "\n"
     "Usage:\n"
     "  hov completion fish [flags]\n"
-    "\n" + shellFlags("fish");
+    "\n" +
+    shellFlags("fish");
 
 const std::string kPowershellHelp =
     "Generate the autocompletion script for powershell.\n"
@@ -116,7 +121,8 @@ const std::string kPowershellHelp =
     "\n"
     "Usage:\n"
     "  hov completion powershell [flags]\n"
-    "\n" + shellFlags("powershell");
+    "\n" +
+    shellFlags("powershell");
 
 using Case = testsupport::GoldenCase;
 
@@ -124,30 +130,45 @@ class CompletionCommand : public testsupport::GoldenTable {};
 
 TEST_P(CompletionCommand, WritesExactStreamsAndStatus) { testsupport::expectGolden(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Help, CompletionCommand, testing::Values(
-    Case{"Completion", {"completion"}, kCompletionHelp, "", 0},
-    Case{"CompletionLongHelp", {"completion", "--help"}, kCompletionHelp, "", 0},
-    Case{"HelpCompletion", {"help", "completion"}, kCompletionHelp, "", 0},
-    // A command without an action shows its help before its arguments are looked at.
-    Case{"CompletionExtraWord", {"completion", "extra"}, kCompletionHelp, "", 0},
-    Case{"BashLongHelp", {"completion", "bash", "--help"}, kBashHelp, "", 0},
-    Case{"HelpCompletionBash", {"help", "completion", "bash"}, kBashHelp, "", 0},
-    Case{"BashShortHelpAndExtraWord", {"completion", "bash", "-h", "extra"}, kBashHelp, "", 0},
-    Case{"ZshShortHelp", {"completion", "zsh", "-h"}, kZshHelp, "", 0},
-    Case{"FishLongHelp", {"completion", "fish", "--help"}, kFishHelp, "", 0},
-    Case{"PowershellLongHelp", {"completion", "powershell", "--help"}, kPowershellHelp, "", 0}),
+INSTANTIATE_TEST_SUITE_P(
+    Help, CompletionCommand,
+    testing::Values(
+        Case{"Completion", {"completion"}, kCompletionHelp, "", 0},
+        Case{"CompletionLongHelp", {"completion", "--help"}, kCompletionHelp, "", 0},
+        Case{"HelpCompletion", {"help", "completion"}, kCompletionHelp, "", 0},
+        // A command without an action shows its help before its arguments are looked at.
+        Case{"CompletionExtraWord", {"completion", "extra"}, kCompletionHelp, "", 0},
+        Case{"BashLongHelp", {"completion", "bash", "--help"}, kBashHelp, "", 0},
+        Case{"HelpCompletionBash", {"help", "completion", "bash"}, kBashHelp, "", 0},
+        Case{"BashShortHelpAndExtraWord", {"completion", "bash", "-h", "extra"}, kBashHelp, "", 0},
+        Case{"ZshShortHelp", {"completion", "zsh", "-h"}, kZshHelp, "", 0},
+        Case{"FishLongHelp", {"completion", "fish", "--help"}, kFishHelp, "", 0},
+        Case{"PowershellLongHelp", {"completion", "powershell", "--help"}, kPowershellHelp, "", 0}),
     testsupport::CaseNameField());
 
-INSTANTIATE_TEST_SUITE_P(Errors, CompletionCommand, testing::Values(
-    Case{"BashExtraWord", {"completion", "bash", "extra"}, "",
-         "Error: unknown command \"extra\" for \"hov completion bash\"\n" + kBashUsage + "\n", 1},
-    Case{"ZshTwoExtraWords", {"completion", "zsh", "a", "b"}, "",
-         "Error: unknown command \"a\" for \"hov completion zsh\"\n"
-         "Usage:\n  hov completion zsh [flags]\n\n" + shellFlags("zsh") + "\n", 1},
-    Case{"FishNoDescriptionsNotABoolean", {"completion", "fish", "--no-descriptions=maybe"}, "",
-         "Error: invalid argument \"maybe\" for \"--no-descriptions\" flag: "
-         "parseBool: parsing \"maybe\": invalid syntax\n"
-         "Usage:\n  hov completion fish [flags]\n\n" + shellFlags("fish") + "\n", 1}),
+INSTANTIATE_TEST_SUITE_P(
+    Errors, CompletionCommand,
+    testing::Values(Case{"BashExtraWord",
+                         {"completion", "bash", "extra"},
+                         "",
+                         "Error: unknown command \"extra\" for \"hov completion bash\"\n" +
+                             kBashUsage + "\n",
+                         1},
+                    Case{"ZshTwoExtraWords",
+                         {"completion", "zsh", "a", "b"},
+                         "",
+                         "Error: unknown command \"a\" for \"hov completion zsh\"\n"
+                         "Usage:\n  hov completion zsh [flags]\n\n" +
+                             shellFlags("zsh") + "\n",
+                         1},
+                    Case{"FishNoDescriptionsNotABoolean",
+                         {"completion", "fish", "--no-descriptions=maybe"},
+                         "",
+                         "Error: invalid argument \"maybe\" for \"--no-descriptions\" flag: "
+                         "parseBool: parsing \"maybe\": invalid syntax\n"
+                         "Usage:\n  hov completion fish [flags]\n\n" +
+                             shellFlags("fish") + "\n",
+                         1}),
     testsupport::CaseNameField());
 
 // Each shell subcommand writes its own shell's script, which begins with that shell's header

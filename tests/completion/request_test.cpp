@@ -64,7 +64,7 @@ std::vector<std::string> registerWith(std::vector<std::string> tail) {
 // An answered request succeeds, also when the answer reports an error.
 testsupport::GoldenCase request(std::string name, std::vector<std::string> args, std::string out,
                                 std::string err, const Environment& changes = {}) {
-  return {std::move(name), std::move(args), std::move(out), std::move(err), 0,
+  return {std::move(name),          std::move(args), std::move(out), std::move(err), 0,
           cleanEnvironment(changes)};
 }
 
@@ -75,18 +75,21 @@ TEST_P(Request, AnswersExactly) { testsupport::expectGolden(GetParam()); }
 // The answers themselves are the completion engine's unit table (candidates_test.cpp); here the
 // request command meets the process: its words, the answer on standard output, the directive's
 // name and the error trace on standard error, the exit status and the environment.
-INSTANTIATE_TEST_SUITE_P(Wiring, Request, testing::Values(
-    request("RootCommands", {"__complete", ""}, kRootCommands + ":4\n", kNoFileComp),
-    request("RegisterFlags", registerWith({""}), kAllRegisterFlags + ":0\n", kDefault),
-    // The word is completed, not obeyed: the request command takes its words unparsed.
-    request("LongHelpWord", {"__complete", "--help"}, "--help\thelp for hov\n:4\n", kNoFileComp),
-    request("UnknownCommand", {"__complete", "bogus", ""}, ":0\n",
-            failed("unable to find a command for arguments: [bogus]")),
-    request("NoDescAlias", {"__completeNoDesc", ""}, kRootCommandsBare + ":4\n", kNoFileComp),
-    request("DescriptionsOff", {"__complete", ""}, kRootCommandsBare + ":4\n", kNoFileComp,
-            {{"HOV_COMPLETION_DESCRIPTIONS", "false"}}),
-    request("LayerDescriptionsOff", {"__complete", ""}, kRootCommandsBare + ":4\n", kNoFileComp,
-            {{"CMDLINE_COMPLETION_DESCRIPTIONS", "0"}})),
+INSTANTIATE_TEST_SUITE_P(
+    Wiring, Request,
+    testing::Values(
+        request("RootCommands", {"__complete", ""}, kRootCommands + ":4\n", kNoFileComp),
+        request("RegisterFlags", registerWith({""}), kAllRegisterFlags + ":0\n", kDefault),
+        // The word is completed, not obeyed: the request command takes its words unparsed.
+        request("LongHelpWord", {"__complete", "--help"}, "--help\thelp for hov\n:4\n",
+                kNoFileComp),
+        request("UnknownCommand", {"__complete", "bogus", ""}, ":0\n",
+                failed("unable to find a command for arguments: [bogus]")),
+        request("NoDescAlias", {"__completeNoDesc", ""}, kRootCommandsBare + ":4\n", kNoFileComp),
+        request("DescriptionsOff", {"__complete", ""}, kRootCommandsBare + ":4\n", kNoFileComp,
+                {{"HOV_COMPLETION_DESCRIPTIONS", "false"}}),
+        request("LayerDescriptionsOff", {"__complete", ""}, kRootCommandsBare + ":4\n", kNoFileComp,
+                {{"CMDLINE_COMPLETION_DESCRIPTIONS", "0"}})),
     testsupport::CaseNameField());
 
 // A request needs at least the word being completed.
@@ -113,8 +116,7 @@ TEST(Request, WithoutWordsIsAnError) {
 TEST(Request, IsTakenOutWhenTheRunDoesNotTargetIt) {
   auto result = runProgram(hovBinary(), {"help", "__complete"});
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1),
-            "Unknown help topic [`__complete`]\n");
+  EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1), "Unknown help topic [`__complete`]\n");
   EXPECT_EQ(result.status, 0);
 }
 

@@ -40,8 +40,9 @@ TEST(ReadmeSettings, AreTheRowsOfTheSettingsTable) {
   for (std::size_t i = 0; i < std::max(rows.size(), expected.size()); ++i) {
     SCOPED_TRACE("row " + std::to_string(i + 1) + " of the README's Settings table");
     EXPECT_EQ(i < rows.size() ? rows[i] : "(no row)",
-              i < expected.size() ? expected[i] : "(no setting; the table in "
-                                                  "src/platform/environment_settings.cpp ends)");
+              i < expected.size() ? expected[i]
+                                  : "(no setting; the table in "
+                                    "src/platform/environment_settings.cpp ends)");
   }
 }
 
@@ -50,8 +51,8 @@ TEST(ReadmeSettings, FindsTheRowsOfItsSectionOnly) {
       "## Usage\n| `HOV_X` | not a setting row |\n## Settings\n| variable | effect |\n|---|---|\n"
       "| `HOV_A` | a |\n| `B`, `b` | b |\nText.\n### Sub\n| `HOV_C` | c |\n## Exit status\n"
       "| `HOV_D` | d |\n");
-  EXPECT_EQ(settingsRows(readme), (std::vector<std::string>{"| `HOV_A` | a |", "| `B`, `b` | b |",
-                                                            "| `HOV_C` | c |"}));
+  EXPECT_EQ(settingsRows(readme),
+            (std::vector<std::string>{"| `HOV_A` | a |", "| `B`, `b` | b |", "| `HOV_C` | c |"}));
 }
 
 }  // namespace

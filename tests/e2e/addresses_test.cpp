@@ -14,8 +14,8 @@ using namespace testsupport;
 const std::string kExampleForm = "copies=3&freq=0+2+%2A+%2A+%2A&hostname=web+01&tool=tar";
 
 std::vector<std::string> exampleArgs(const std::string& controller) {
-  return {"instance", "register", "-H", "web 01", "-C", controller, "-t", "tar", "-ccc", "-f",
-          "0 2 * * *"};
+  return {"instance", "register", "-H",   "web 01", "-C",       controller,
+          "-t",       "tar",      "-ccc", "-f",     "0 2 * * *"};
 }
 
 TEST(Addresses, ControllerAddressFormsGiveTheirHostField) {
@@ -65,9 +65,9 @@ TEST(Addresses, ANameWhoseFirstAddressIsSilentIsReachedAtTheNext) {
   const std::string next = "http://localhost:" + port + "/instance/";
   // HOV_MAX_TIME fails a run that waits for the silent address until the 30 seconds allowed to
   // connect have passed.
-  Outcome got = runAgainst(a, {{reply(307, "Moved", "", {"Location: " + next})},
-                               {reply(200, "OK", "p")}},
-                           registerArgs(a), {{"HOV_DEBUG", "1"}, {"HOV_MAX_TIME", "10"}});
+  Outcome got =
+      runAgainst(a, {{reply(307, "Moved", "", {"Location: " + next})}, {reply(200, "OK", "p")}},
+                 registerArgs(a), {{"HOV_DEBUG", "1"}, {"HOV_MAX_TIME", "10"}});
   EXPECT_EQ(got.run.status, 0) << got.run.err;
   EXPECT_EQ(got.run.out, "local|p");
   EXPECT_EQ(answering.finish().size(), 1u);

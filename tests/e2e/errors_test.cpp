@@ -20,11 +20,12 @@ TEST(Errors, NothingListeningOnTheController) {
 
 // The cause's wording is the client's own (its unit tables, src/http/client_test.cpp).
 TEST(Errors, EmptyControllerValueNamesNoHost) {
-  ProgramResult run = runHov({"instance", "register", "-H", "web1", "--controller=", "-t", "tar",
-                              "-c", "-f", "x"});
+  ProgramResult run =
+      runHov({"instance", "register", "-H", "web1", "--controller=", "-t", "tar", "-c", "-f", "x"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_TRUE(isFatalLineStartingWith(run.err, "Post \"http://<nil>:8000/instance/?hostname=web1\": "));
+  EXPECT_TRUE(
+      isFatalLineStartingWith(run.err, "Post \"http://<nil>:8000/instance/?hostname=web1\": "));
 }
 
 }  // namespace

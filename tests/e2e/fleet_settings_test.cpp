@@ -33,8 +33,8 @@ std::string describe(const std::map<std::string, std::string>& environment) {
 // src/commands/run_settings_test.cpp.
 TEST(Settings, AnUnreadableSettingFailsBeforeAnyExchange) {
   const std::string a = loopback(60);
-  Outcome got = runAgainst(a, {{reply(200, "OK", "i")}, {reply(200, "OK", "p")}},
-                           registerArgs(a), {{"HOV_MAX_TIME", "soon"}});
+  Outcome got = runAgainst(a, {{reply(200, "OK", "i")}, {reply(200, "OK", "p")}}, registerArgs(a),
+                           {{"HOV_MAX_TIME", "soon"}});
   EXPECT_EQ(got.run.status, 1);
   EXPECT_EQ(got.run.out, "");
   EXPECT_TRUE(isFatalLogLine(got.run.err,
@@ -100,19 +100,19 @@ TEST(RunLimit, AStallingControllerEndsTheRunAtTheLimit) {
   const std::string a = loopback(66);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Outcome got = runAgainst(
-        a,
-        [&](Peer& peer) {
-          if (!peer.readRequest()) return;
-          peer.send(reply(200, "OK", "i|"));
-          if (peer.readRequest()) peer.send(c.policyReply);
-          peer.awaitClientClose();
-        },
-        registerArgs(a), {{"HOV_MAX_TIME", "1"}, {"HOV_RETRY_MAX_TIME", "30"}});
+    Outcome got =
+        runAgainst(a,
+                   [&](Peer& peer) {
+                     if (!peer.readRequest()) return;
+                     peer.send(reply(200, "OK", "i|"));
+                     if (peer.readRequest()) peer.send(c.policyReply);
+                     peer.awaitClientClose();
+                   },
+                   registerArgs(a), {{"HOV_MAX_TIME", "1"}, {"HOV_RETRY_MAX_TIME", "30"}});
     EXPECT_EQ(got.run.status, 1);
     EXPECT_EQ(got.run.out, "i|");
-    EXPECT_TRUE(isFatalLogLine(got.run.err, "Post \"" + policyUrl(a) +
-                                                "\": no answer within HOV_MAX_TIME (1s)"))
+    EXPECT_TRUE(isFatalLogLine(got.run.err,
+                               "Post \"" + policyUrl(a) + "\": no answer within HOV_MAX_TIME (1s)"))
         << got.run.err;
   }
 }
@@ -169,9 +169,9 @@ TEST(RunTrace, DetailsNeverShowCredentials) {
                        {{reply(200, "OK", "via proxy|", {"X-Note: \xe2\x80\xaering"})},
                         {reply(200, "OK", std::string(3000, 'p'))}});
   ASSERT_EQ(proxy.error(), "");
-  const ProgramResult run = runHov(registerArgs("192.0.2.10"),
-                                   {{"HTTP_PROXY", "http://fleet:s3cret@127.0.0.1:3128"},
-                                    {"HOV_DEBUG", "2"}});
+  const ProgramResult run =
+      runHov(registerArgs("192.0.2.10"),
+             {{"HTTP_PROXY", "http://fleet:s3cret@127.0.0.1:3128"}, {"HOV_DEBUG", "2"}});
   const std::vector<Request> seen = proxy.finish();
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "via proxy|" + std::string(3000, 'p'));

@@ -24,11 +24,13 @@ struct Seen {
 };
 
 Seen runWithProxy(const std::map<std::string, std::string>& environment) {
-  FakeController proxy("127.0.0.1", 3128, {{reply(200, "OK", "via proxy|")}, {reply(200, "OK", "p")}});
+  FakeController proxy("127.0.0.1", 3128,
+                       {{reply(200, "OK", "via proxy|")}, {reply(200, "OK", "p")}});
   EXPECT_EQ(proxy.error(), "");
   Seen seen;
-  seen.controller = runAgainst(kController, {{reply(200, "OK", "direct|")}, {reply(200, "OK", "p")}},
-                               registerArgs(kController), environment);
+  seen.controller =
+      runAgainst(kController, {{reply(200, "OK", "direct|")}, {reply(200, "OK", "p")}},
+                 registerArgs(kController), environment);
   seen.proxy = proxy.finish();
   return seen;
 }
@@ -60,8 +62,9 @@ TEST(Proxy, EnvironmentChoosesProxyOrDirect) {
     EXPECT_EQ(got.requests.size(), c.viaProxy ? 0u : 2u);
     if (c.viaProxy && seen.proxy.size() == 2) {
       EXPECT_EQ(maskUserAgent(seen.proxy[0].bytes),
-                "POST " + kInstanceUrl + instanceRequest("192.0.2.10:8000", "web1").substr(
-                                             std::string("POST /instance/?hostname=web1").size()));
+                "POST " + kInstanceUrl +
+                    instanceRequest("192.0.2.10:8000", "web1")
+                        .substr(std::string("POST /instance/?hostname=web1").size()));
       EXPECT_EQ(seen.proxy[1].target, "http://192.0.2.10:8000/policy/");
       EXPECT_EQ(headerValue(seen.proxy[1].bytes, "Host"), "192.0.2.10:8000");
       EXPECT_EQ(headerValue(seen.proxy[0].bytes, "Proxy-Authorization"), "");

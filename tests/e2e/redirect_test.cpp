@@ -62,16 +62,16 @@ TEST(Redirects, UnparsableLocationFailsTheExchange) {
   EXPECT_EQ(got.run.out, "");
   EXPECT_EQ(got.requests.size(), 1u);
   EXPECT_TRUE(isFatalLineStartingWith(got.run.err, "Post \"" + instanceUrl(a) +
-                                                         "\": failed to parse Location header "
-                                                         "\"http://[::1\": "));
+                                                       "\": failed to parse Location header "
+                                                       "\"http://[::1\": "));
 }
 
 // The user part of a Location value stays unshown, also when the value does not parse.
 TEST(Redirects, UnparsableLocationNeverShowsItsUserInfo) {
   const std::string a = loopback(37);
-  Outcome got = runAgainst(
-      a, {{reply(302, "Found", "", {"Location: http://admin:s3cret@host:8000/x y"})}},
-      registerArgs(a));
+  Outcome got =
+      runAgainst(a, {{reply(302, "Found", "", {"Location: http://admin:s3cret@host:8000/x y"})}},
+                 registerArgs(a));
   EXPECT_EQ(got.run.status, 1);
   EXPECT_TRUE(isFatalLogLine(got.run.err, "Post \"" + instanceUrl(a) +
                                               "\": failed to parse Location header "
@@ -88,8 +88,8 @@ TEST(Redirects, NumericHostsThatAreNoAddressAreRefused) {
   for (const std::string host : {"127.0.0.010", "127.1", "0x7f.0.0.1"}) {
     SCOPED_TRACE(host);
     const std::string next = "https://" + host + ":8443/instance/";
-    Outcome got = runAgainst(a, {{reply(307, "Moved", "", {"Location: " + next})}},
-                             registerArgs(a));
+    Outcome got =
+        runAgainst(a, {{reply(307, "Moved", "", {"Location: " + next})}}, registerArgs(a));
     EXPECT_EQ(got.run.status, 1);
     EXPECT_EQ(got.run.out, "");
     EXPECT_EQ(got.requests.size(), 1u);
@@ -114,15 +114,14 @@ TEST(Redirects, LoopbackNamesAndEmptyLabelsOfAnySetting) {
     FakeController local("127.0.0.1", 0, {{reply(200, "OK", "local|")}});
     ASSERT_EQ(local.error(), "");
     const std::string next = "http://" + host + ":" + std::to_string(local.port()) + "/instance/";
-    Outcome got = runAgainst(a, {{reply(307, "Moved", "", {"Location: " + next})},
-                                 {reply(200, "OK", "p")}},
-                             registerArgs(a), proxies);
+    Outcome got =
+        runAgainst(a, {{reply(307, "Moved", "", {"Location: " + next})}, {reply(200, "OK", "p")}},
+                   registerArgs(a), proxies);
     EXPECT_EQ(got.run.status, 0) << got.run.err;
     EXPECT_EQ(got.run.out, "local|p");
     const std::vector<Request> reached = local.finish();
     ASSERT_EQ(reached.size(), 1u);
-    EXPECT_EQ(headerValue(reached[0].bytes, "Host"),
-              host + ":" + std::to_string(local.port()));
+    EXPECT_EQ(headerValue(reached[0].bytes, "Host"), host + ":" + std::to_string(local.port()));
   }
   const struct {
     std::string next, host;
@@ -145,9 +144,11 @@ TEST(Redirects, LoopbackNamesAndEmptyLabelsOfAnySetting) {
 // (U+009B) and a right-to-left override (U+202E) would otherwise act on the user's screen.
 TEST(Redirects, HostileLocationIsEscapedInTheFatalLine) {
   const std::string a = loopback(34);
-  Outcome got = runAgainst(
-      a, {{reply(302, "Found", "", {"Location: /\xc2\x9b" "31m\xe2\x80\xaetxt.exe"})}},
-      registerArgs(a));
+  Outcome got = runAgainst(a,
+                           {{reply(302, "Found", "",
+                                   {"Location: /\xc2\x9b"
+                                    "31m\xe2\x80\xaetxt.exe"})}},
+                           registerArgs(a));
   EXPECT_EQ(got.run.status, 1);
   EXPECT_EQ(got.run.out, "");
   const std::string cause = "Post \"http://" + a +

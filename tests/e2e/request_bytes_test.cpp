@@ -52,9 +52,9 @@ TEST(RequestBytes, FlagsReachTheRequests) {
 
 TEST(RequestBytes, TheWorkedExampleHasContentLength54) {
   const std::string a = loopback(2);
-  Outcome got = runAgainst(a, {{reply(200, "OK", "")}, {reply(200, "OK", "")}},
-                           {"instance", "register", "-H", "web 01", "-C", a, "-t", "tar", "-ccc",
-                            "-f", "0 2 * * *"});
+  Outcome got = runAgainst(
+      a, {{reply(200, "OK", "")}, {reply(200, "OK", "")}},
+      {"instance", "register", "-H", "web 01", "-C", a, "-t", "tar", "-ccc", "-f", "0 2 * * *"});
   ASSERT_EQ(got.requests.size(), 2u);
   EXPECT_EQ(headerValue(got.requests[1].bytes, "Content-Length"), "54");
   EXPECT_EQ(got.requests[1].body, "copies=3&freq=0+2+%2A+%2A+%2A&hostname=web+01&tool=tar");
@@ -67,9 +67,9 @@ TEST(RequestBytes, TheWorkedExampleHasContentLength54) {
 TEST(RequestBytes, HostIsTheAddressTextWhateverFormWasTyped) {
   const std::string a = loopback(3);
   for (const std::string& typed : {"::ffff:" + a, " " + a + " ", "::FFFF:" + a}) {
-    Outcome got = runAgainst(a, {{reply(200, "OK", "")}, {reply(200, "OK", "")}},
-                             {"instance", "register", "-H", "web1", "-C", typed, "-t", "tar", "-c",
-                              "-f", "x"});
+    Outcome got = runAgainst(
+        a, {{reply(200, "OK", "")}, {reply(200, "OK", "")}},
+        {"instance", "register", "-H", "web1", "-C", typed, "-t", "tar", "-c", "-f", "x"});
     SCOPED_TRACE(typed);
     EXPECT_EQ(got.run.status, 0) << got.run.err;
     ASSERT_EQ(got.requests.size(), 2u);

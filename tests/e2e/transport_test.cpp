@@ -36,8 +36,8 @@ TEST(Transport, InterimRepliesGzipAndChunksOnOneConnection) {
       registerArgs(a));
   EXPECT_EQ(got.run.status, 1);
   EXPECT_EQ(got.run.out, "instance registered\n");
-  EXPECT_TRUE(isFatalLogLine(got.run.err,
-                             "Response failed with status code: 400 and\nbody: bad host\n"))
+  EXPECT_TRUE(
+      isFatalLogLine(got.run.err, "Response failed with status code: 400 and\nbody: bad host\n"))
       << got.run.err;
   ASSERT_EQ(got.requests.size(), 2u);
   EXPECT_EQ(got.requests[0].connection, 0);

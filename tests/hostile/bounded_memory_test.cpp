@@ -100,25 +100,24 @@ TEST(BoundedMemory, WorstRepliesWithinTheLimits) {
   const std::string failedBody =
       "HTTP/1.1 500 Internal Server Error\r\nContent-Encoding: gzip\r\nContent-Length: " +
       std::to_string(bomb.size()) + "\r\n\r\n" + bomb;
-  const std::string failedMessage = "Response failed with status code: 500 and\nbody: " +
-                                    repeated("\\x01", 64 * 1024) + kEllipsis + " (" +
-                                    std::to_string(kBodyLimit - 1 - 64 * 1024) + " more bytes)\n";
+  const std::string failedMessage =
+      "Response failed with status code: 500 and\nbody: " + repeated("\\x01", 64 * 1024) +
+      kEllipsis + " (" + std::to_string(kBodyLimit - 1 - 64 * 1024) + " more bytes)\n";
   // Just under the head limit: tiny fields, or one long field, or one long reason phrase.
   const std::size_t tinyFields = (kHeadLimit - 64) / 4;
   const std::string manyFields = okReply(repeated("a:\r\n", tinyFields));
   const std::size_t longSize = kHeadLimit - 64;
   const std::string longField = okReply("X-Long: " + std::string(longSize, '\xff') + "\r\n");
-  const std::string longReason = "HTTP/1.1 200 " + std::string(longSize, '\xff') +
-                                 "\r\nContent-Length: 3\r\n\r\nok\n";
+  const std::string longReason =
+      "HTTP/1.1 200 " + std::string(longSize, '\xff') + "\r\nContent-Length: 3\r\n\r\nok\n";
   const std::string interim = "HTTP/1.1 100 Continue\r\n\r\n";
-  const std::string manyInterim = repeated(interim, (kHeadLimit - 64) / interim.size()) +
-                                  okReply("");
+  const std::string manyInterim =
+      repeated(interim, (kHeadLimit - 64) / interim.size()) + okReply("");
   const std::string fieldsInterim =
       repeated("HTTP/1.1 103 Early Hints\r\n" + repeated("a:\r\n", 250000) + "\r\n", 10) +
       okReply("");
-  const std::string longLocation =
-      "HTTP/1.1 302 Found\r\nLocation: /" + std::string(longSize, 'a') +
-      "\r\nContent-Length: 0\r\n\r\n";
+  const std::string longLocation = "HTTP/1.1 302 Found\r\nLocation: /" +
+                                   std::string(longSize, 'a') + "\r\nContent-Length: 0\r\n\r\n";
 
   const std::string a = loopback(230);
   const WorstReply cases[] = {

@@ -26,10 +26,8 @@ Routine misbehaveOn(Exchange which, std::string bytes, Ending ending) {
         continue;
       }
       peer.send(bytes);
-      if (ending == Ending::Close)
-        peer.close();
-      else
-        peer.reset();
+      if (ending == Ending::Close) peer.close();
+      else peer.reset();
       return;
     }
   };
@@ -57,28 +55,28 @@ std::vector<Place> places() {
   std::string damaged = zipped;
   damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x55);
   const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
-  const std::string gzipHead =
-      "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(zipped.size()) + "\r\n\r\n";
+  const std::string gzipHead = "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                               std::to_string(zipped.size()) + "\r\n\r\n";
   return {
       {"before the reply", "", false, ""},
       {"in the status line", "HTTP/1.1 20", false, ""},
       {"in a header field", "HTTP/1.1 200 OK\r\nContent-Len", false, ""},
       {"before the empty line", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n", false, ""},
-      {"in a body of known length", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nshort", true, "short"},
+      {"in a body of known length", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nshort", true,
+       "short"},
       {"in a chunk size", chunked + "5\r\nhello\r\n3", true, "hello"},
       {"in a chunk", chunked + "5\r\nhel", true, "hel"},
       {"before the last chunk's end", chunked + "5\r\nhello\r\n0\r\n", true, "hello"},
       {"a chunk size that is not hexadecimal", chunked + "5\r\nhello\r\nzz\r\n", true, "hello"},
-      {"in a gzip stream", gzipHead + zipped.substr(0, zipped.size() / 2), true, plain, Place::Kind::Gzip},
+      {"in a gzip stream", gzipHead + zipped.substr(0, zipped.size() / 2), true, plain,
+       Place::Kind::Gzip},
       {"after a damaged gzip stream", gzipHead + damaged, true, plain, Place::Kind::DamagedGzip},
   };
 }
 
 void expectBodyKept(const std::string& written, const Place& place) {
   switch (place.kind) {
-    case Place::Kind::Plain:
-      EXPECT_EQ(written, place.body);
-      break;
+    case Place::Kind::Plain: EXPECT_EQ(written, place.body); break;
     case Place::Kind::Gzip:
       EXPECT_FALSE(written.empty()) << "nothing of the gzip stream was decoded";
       EXPECT_LT(written.size(), place.body.size());
@@ -98,7 +96,8 @@ TEST(CutOff, PolicyReplyEndsEarly) {
   for (const Ending ending : {Ending::Close, Ending::Reset}) {
     for (const Place& place : places()) {
       SCOPED_TRACE(std::string(place.name) + (ending == Ending::Close ? ", closed" : ", reset"));
-      const Outcome got = runAgainst(a, misbehaveOn(Exchange::Policy, place.bytes, ending), registerArgs(a));
+      const Outcome got =
+          runAgainst(a, misbehaveOn(Exchange::Policy, place.bytes, ending), registerArgs(a));
       EXPECT_EQ(countRequests(got.requests, "/instance/"), 1);
       EXPECT_EQ(countRequests(got.requests, "/policy/"), 1);
       ASSERT_EQ(got.run.out.substr(0, 14), "/instance/ ok\n");
@@ -127,7 +126,8 @@ TEST(CutOff, InstanceReplyEndsEarly) {
   for (const Ending ending : {Ending::Close, Ending::Reset}) {
     for (const Place& place : {all[1], all[3], all[4], all[5], all[6], all[9]}) {
       SCOPED_TRACE(std::string(place.name) + (ending == Ending::Close ? ", closed" : ", reset"));
-      const Outcome got = runAgainst(a, misbehaveOn(Exchange::Instance, place.bytes, ending), registerArgs(a));
+      const Outcome got =
+          runAgainst(a, misbehaveOn(Exchange::Instance, place.bytes, ending), registerArgs(a));
       EXPECT_EQ(countRequests(got.requests, "/instance/"), 1);
       if (!place.headComplete) {
         EXPECT_EQ(got.run.status, 1);

@@ -23,7 +23,8 @@ constexpr std::size_t kSendCap = 64 * 1024 * 1024;
 
 // After the instance request, sends `start` and then `piece` again and again until the client
 // stops taking them, pausing between batches when `slowly`. `sent` tells how far it got.
-Routine endlessHead(std::string start, std::string piece, bool slowly, std::shared_ptr<std::atomic<std::size_t>> sent) {
+Routine endlessHead(std::string start, std::string piece, bool slowly,
+                    std::shared_ptr<std::atomic<std::size_t>> sent) {
   return [=](Peer& peer) {
     if (!peer.readRequest() || !peer.send(start)) return;
     std::string batch;
@@ -54,7 +55,8 @@ TEST(HostileReplies, HeadsPastTheLimitFail) {
     SCOPED_TRACE(c.name);
     auto sent = std::make_shared<std::atomic<std::size_t>>(0);
     const std::string a = loopback(203);
-    const Outcome got = runAgainst(a, endlessHead(c.start, c.piece, c.slowly, sent), registerArgs(a));
+    const Outcome got =
+        runAgainst(a, endlessHead(c.start, c.piece, c.slowly, sent), registerArgs(a));
     EXPECT_EQ(got.run.status, 1);
     EXPECT_EQ(got.run.out, "");
     EXPECT_TRUE(isFatalLineStartingWith(got.run.err, "Post \"" + instanceUrl(a) + "\": "));
@@ -91,9 +93,11 @@ TEST(HostileReplies, BodiesPastTheLimitFail) {
       {"a compression bomb",
        play({{"HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
               std::to_string(bomb.size()) + "\r\n\r\n" + bomb}}),
-       {}, "Post \"" + instanceUrl(a) + "\": reply body exceeds 16 MiB"},
+       {},
+       "Post \"" + instanceUrl(a) + "\": reply body exceeds 16 MiB"},
       {"a large error page read until close",
-       play({{"HTTP/1.1 500 Oops\r\n\r\n" + big, true}}), {},
+       play({{"HTTP/1.1 500 Oops\r\n\r\n" + big, true}}),
+       {},
        "Post \"" + instanceUrl(a) + "\": reply body exceeds 16 MiB"},
       {"an endless chunked body",
        drip("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "1\r\nx\r\n"),
@@ -117,12 +121,15 @@ TEST(HostileReplies, HeadJustUnderTheLimitIsRead) {
   for (const std::string& field : fields) interim += field + "\r\n";
   interim += "\r\n";
   const std::string a = loopback(204);
-  const Outcome got = runAgainst(a, [&](Peer& peer) {
-    while (const std::optional<Request> request = peer.readRequest()) {
-      const std::string body = pathOf(*request) + " ok\n";
-      if (!peer.send(interim + reply(200, "OK", body, fields))) return;
-    }
-  }, registerArgs(a));
+  const Outcome got = runAgainst(
+      a,
+      [&](Peer& peer) {
+        while (const std::optional<Request> request = peer.readRequest()) {
+          const std::string body = pathOf(*request) + " ok\n";
+          if (!peer.send(interim + reply(200, "OK", body, fields))) return;
+        }
+      },
+      registerArgs(a));
   EXPECT_EQ(got.run.status, 0) << got.run.err;
   EXPECT_EQ(got.run.out, "/instance/ ok\n/policy/ ok\n");
 }
@@ -132,10 +139,13 @@ TEST(HostileReplies, HeadJustUnderTheLimitIsRead) {
 TEST(HostileReplies, LongHeaderFieldIsRead) {
   const std::string field = "X-Long: " + std::string(200 * 1024, 'l');
   const std::string a = loopback(214);
-  const Outcome got = runAgainst(a, [&](Peer& peer) {
-    while (const std::optional<Request> request = peer.readRequest())
-      if (!peer.send(reply(200, "OK", pathOf(*request) + " ok\n", {field}))) return;
-  }, registerArgs(a));
+  const Outcome got = runAgainst(
+      a,
+      [&](Peer& peer) {
+        while (const std::optional<Request> request = peer.readRequest())
+          if (!peer.send(reply(200, "OK", pathOf(*request) + " ok\n", {field}))) return;
+      },
+      registerArgs(a));
   EXPECT_EQ(got.run.status, 0) << got.run.err;
   EXPECT_EQ(got.run.out, "/instance/ ok\n/policy/ ok\n");
   EXPECT_EQ(got.run.err, "");
@@ -152,17 +162,21 @@ TEST(HostileReplies, GarbageInsteadOfHttpFails) {
     Then then;
     std::string cause;
   } cases[] = {
-      {"another protocol's greeting", "SSH-2.0-OpenSSH_9.2p1\r\n", Then::KeepsOpen, "malformed HTTP response"},
-      {"a TLS record", std::string("\x16\x03\x01\x00\x2a\x02\x00\x00\x26\x03\x03", 11), Then::KeepsOpen,
+      {"another protocol's greeting", "SSH-2.0-OpenSSH_9.2p1\r\n", Then::KeepsOpen,
        "malformed HTTP response"},
+      {"a TLS record", std::string("\x16\x03\x01\x00\x2a\x02\x00\x00\x26\x03\x03", 11),
+       Then::KeepsOpen, "malformed HTTP response"},
       {"binary frame", std::string("\x00\x00\x12\x04\x00\x00\x00\x00\x00", 9), Then::KeepsOpen,
        "malformed HTTP response"},
-      {"status code not a number", "HTTP/1.1 2x0 OK\r\n\r\n", Then::KeepsOpen, "malformed HTTP response"},
+      {"status code not a number", "HTTP/1.1 2x0 OK\r\n\r\n", Then::KeepsOpen,
+       "malformed HTTP response"},
       {"header line without colon", "HTTP/1.1 200 OK\r\nno colon here\r\n\r\n", Then::KeepsOpen,
        "malformed HTTP response"},
-      {"two lengths that disagree", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nabc",
-       Then::KeepsOpen, "malformed HTTP response"},
-      {"a line that is not HTTP, then closed", "garbage\r\n\r\n", Then::Closes, "malformed HTTP response"},
+      {"two lengths that disagree",
+       "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nabc", Then::KeepsOpen,
+       "malformed HTTP response"},
+      {"a line that is not HTTP, then closed", "garbage\r\n\r\n", Then::Closes,
+       "malformed HTTP response"},
       {"an unknown protocol version, then closed", "HTTP/9 nonsense\r\n\r\n", Then::Closes,
        "malformed HTTP response"},
       {"closed without a reply", "", Then::Closes, "unexpected EOF"},
@@ -170,14 +184,17 @@ TEST(HostileReplies, GarbageInsteadOfHttpFails) {
   const std::string a = loopback(205);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Outcome got = runAgainst(a, [&](Peer& peer) {
-      if (!peer.readRequest()) return;
-      if (c.then == Then::Closes) {
-        peer.sendThenClose(c.bytes);
-        return;
-      }
-      if (peer.send(c.bytes)) peer.awaitClientClose();
-    }, registerArgs(a));
+    const Outcome got = runAgainst(
+        a,
+        [&](Peer& peer) {
+          if (!peer.readRequest()) return;
+          if (c.then == Then::Closes) {
+            peer.sendThenClose(c.bytes);
+            return;
+          }
+          if (peer.send(c.bytes)) peer.awaitClientClose();
+        },
+        registerArgs(a));
     EXPECT_EQ(got.run.status, 1);
     EXPECT_EQ(got.run.out, "");
     EXPECT_TRUE(isFatalLogLine(got.run.err, "Post \"" + instanceUrl(a) + "\": " + c.cause));
@@ -191,13 +208,17 @@ TEST(HostileReplies, GarbageInsteadOfHttpFails) {
 // one, although the controller keeps the first open.
 TEST(HostileReplies, SwitchingProtocolsIsAReplyWithoutBody) {
   const std::string a = loopback(206);
-  const Outcome got = runAgainst(a, [](Peer& peer) {
-    if (peer.index() > 0) return answerEveryRequest(peer);
-    if (!peer.readRequest()) return;
-    peer.send("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n"
-              "\x81\x05hello");
-    peer.awaitClientClose();
-  }, registerArgs(a));
+  const Outcome got = runAgainst(
+      a,
+      [](Peer& peer) {
+        if (peer.index() > 0) return answerEveryRequest(peer);
+        if (!peer.readRequest()) return;
+        peer.send(
+            "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n"
+            "\x81\x05hello");
+        peer.awaitClientClose();
+      },
+      registerArgs(a));
   EXPECT_EQ(got.run.status, 0) << got.run.err;
   EXPECT_EQ(got.run.out, "/policy/ ok\n");
   EXPECT_EQ(got.run.err, "");
@@ -216,20 +237,25 @@ TEST(HostileReplies, RedirectToAPortWhereNothingListens) {
   } cases[] = {
       {"http://" + a + ":8001/elsewhere", "http://" + a + ":8001/elsewhere", {}},
       {"http://hov-user:s3cr3t-Pa55@" + a + ":8001/elsewhere?tok=abc",
-       "http://***@" + a + ":8001/elsewhere?tok=abc", {}},
+       "http://***@" + a + ":8001/elsewhere?tok=abc",
+       {}},
       {"http://hov-user:s3cr3t-Pa55@" + a + ":8001/elsewhere?tok=abc",
-       "http://***@" + a + ":8001/elsewhere?tok=abc", {{"HOV_DEBUG", "2"}}},
+       "http://***@" + a + ":8001/elsewhere?tok=abc",
+       {{"HOV_DEBUG", "2"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.location + (c.env.empty() ? "" : ", traced"));
-    const Outcome got = runAgainst(a, [&](Peer& peer) {
-      if (peer.readRequest()) peer.send(reply(302, "Found", "", {"Location: " + c.location}));
-      peer.awaitClientClose();
-    }, registerArgs(a), c.env);
+    const Outcome got = runAgainst(
+        a,
+        [&](Peer& peer) {
+          if (peer.readRequest()) peer.send(reply(302, "Found", "", {"Location: " + c.location}));
+          peer.awaitClientClose();
+        },
+        registerArgs(a), c.env);
     EXPECT_EQ(got.run.status, 1);
     EXPECT_EQ(got.run.out, "");
-    const std::string fatal = "Post \"" + c.shown + "\": dial tcp " + a +
-                              ":8001: connect: connection refused";
+    const std::string fatal =
+        "Post \"" + c.shown + "\": dial tcp " + a + ":8001: connect: connection refused";
     if (c.env.empty()) {
       EXPECT_TRUE(isFatalLogLine(got.run.err, fatal)) << got.run.err;
     } else {
@@ -258,7 +284,8 @@ TEST(HostileReplies, ResetBeforeTheRequestIsRead) {
     Routine routine;
   } cases[] = {
       {"as the connection opens", [](Peer& peer) { peer.reset(); }},
-      {"while the request arrives", [](Peer& peer) {
+      {"while the request arrives",
+       [](Peer& peer) {
          peer.awaitBytes();
          peer.reset();
        }},
@@ -268,7 +295,8 @@ TEST(HostileReplies, ResetBeforeTheRequestIsRead) {
     const Outcome got = runAgainst(a, c.routine, args);
     EXPECT_EQ(got.run.status, 1);
     EXPECT_EQ(got.run.out, "");
-    EXPECT_TRUE(isFatalLineStartingWith(got.run.err, "Post \"http://" + a + ":8000/instance/?hostname=" + escaped + "\": "));
+    EXPECT_TRUE(isFatalLineStartingWith(
+        got.run.err, "Post \"http://" + a + ":8000/instance/?hostname=" + escaped + "\": "));
     EXPECT_EQ(got.connections, 1);
   }
 }
@@ -281,10 +309,13 @@ TEST(HostileReplies, KeptConnectionResetBeforeThePolicyRequest) {
   const std::string a = loopback(209);
   std::vector<std::string> args = registerArgs(a);
   args[3] = longName;
-  const Outcome got = runAgainst(a, [](Peer& peer) {
-    if (peer.index() > 0) return answerEveryRequest(peer);
-    if (peer.readRequest() && peer.send(reply(200, "OK", "/instance/ ok\n"))) peer.reset();
-  }, args);
+  const Outcome got = runAgainst(
+      a,
+      [](Peer& peer) {
+        if (peer.index() > 0) return answerEveryRequest(peer);
+        if (peer.readRequest() && peer.send(reply(200, "OK", "/instance/ ok\n"))) peer.reset();
+      },
+      args);
   EXPECT_EQ(countRequests(got.requests, "/instance/"), 1);
   EXPECT_LE(countRequests(got.requests, "/policy/"), 1);
   ASSERT_EQ(got.run.out.substr(0, 14), "/instance/ ok\n");

@@ -31,7 +31,8 @@ std::string settingFor(const std::string& hostPort) {
 
 void expectNoSecret(const std::string& where, const std::string& text) {
   EXPECT_EQ(text.find(kPassword), std::string::npos) << where << " shows the password: " << text;
-  EXPECT_EQ(text.find(kEncoded), std::string::npos) << where << " shows the encoded credentials: " << text;
+  EXPECT_EQ(text.find(kEncoded), std::string::npos)
+      << where << " shows the encoded credentials: " << text;
 }
 
 void expectNoSecret(const ProgramResult& run) {
@@ -73,7 +74,8 @@ Routine answerWith(std::string bytes) {
 TEST(Secrets, HttpProxyFailuresNeverShowTheCredentials) {
   HOV_ENTER_NETWORK_NAMESPACE();
   const std::string proxy = loopback(210);
-  const std::string refused = "proxyconnect tcp: dial tcp " + proxy + ":3129: connect: connection refused";
+  const std::string refused =
+      "proxyconnect tcp: dial tcp " + proxy + ":3129: connect: connection refused";
   const std::vector<std::string> args = registerArgs(kNamespaceController);
   const struct {
     const char* name;
@@ -82,46 +84,77 @@ TEST(Secrets, HttpProxyFailuresNeverShowTheCredentials) {
     bool proxyUsed;
     std::string cause;  // after Post "<url>":
   } cases[] = {
-      {"proxy refuses the connection", {{"HTTP_PROXY", settingFor(proxy + ":3129")}}, false, false, refused},
-      {"lower-case variable, proxy refuses", {{"http_proxy", settingFor(proxy + ":3129")}}, false, false, refused},
-      {"proxy answers garbage", {{"HTTP_PROXY", settingFor(proxy + ":3128")}}, true, true, "malformed HTTP response"},
-      {"CGI environment", {{"HTTP_PROXY", settingFor(proxy + ":3128")}, {"REQUEST_METHOD", "POST"}}, true, false,
+      {"proxy refuses the connection",
+       {{"HTTP_PROXY", settingFor(proxy + ":3129")}},
+       false,
+       false,
+       refused},
+      {"lower-case variable, proxy refuses",
+       {{"http_proxy", settingFor(proxy + ":3129")}},
+       false,
+       false,
+       refused},
+      {"proxy answers garbage",
+       {{"HTTP_PROXY", settingFor(proxy + ":3128")}},
+       true,
+       true,
+       "malformed HTTP response"},
+      {"CGI environment",
+       {{"HTTP_PROXY", settingFor(proxy + ":3128")}, {"REQUEST_METHOD", "POST"}},
+       true,
+       false,
        "refusing to use the HTTP_PROXY setting when REQUEST_METHOD is set (CGI)"},
-      {"setting that does not parse", {{"HTTP_PROXY", "http://" + kUser + ":" + kPassword + "@[::1"}}, false, false,
+      {"setting that does not parse",
+       {{"HTTP_PROXY", "http://" + kUser + ":" + kPassword + "@[::1"}},
+       false,
+       false,
        "invalid proxy URL in HTTP_PROXY"},
-      {"port out of range", {{"HTTP_PROXY", settingFor(proxy + ":99999")}}, false, false,
+      {"port out of range",
+       {{"HTTP_PROXY", settingFor(proxy + ":99999")}},
+       false,
+       false,
        "invalid port in the proxy URL in HTTP_PROXY"},
-      {"unsupported scheme", {{"HTTP_PROXY", "ftp://" + kUser + ":" + kPassword + "@" + proxy + ":21"}}, false, false,
+      {"unsupported scheme",
+       {{"HTTP_PROXY", "ftp://" + kUser + ":" + kPassword + "@" + proxy + ":21"}},
+       false,
+       false,
        "unsupported proxy scheme \"ftp\" in HTTP_PROXY"},
-      {"password with an escape", {{"HTTP_PROXY", "http://" + kUser + ":" + kPassword + "%21@" + proxy + ":3129"}}, false,
-       false, refused},
+      {"password with an escape",
+       {{"HTTP_PROXY", "http://" + kUser + ":" + kPassword + "%21@" + proxy + ":3129"}},
+       false,
+       false,
+       refused},
       // The host decoded from the setting reaches the line escaped, never as a raw NUL.
-      {"host with an escaped NUL", {{"HTTP_PROXY", settingFor("a%00b:3128")}}, false, false,
+      {"host with an escaped NUL",
+       {{"HTTP_PROXY", settingFor("a%00b:3128")}},
+       false,
+       false,
        "proxyconnect tcp: dial tcp: lookup a\\x00b: no such host"},
   };
-  for (const auto& c : cases) for (const bool trace : {false, true}) {
-    SCOPED_TRACE(std::string(c.name) + (trace ? ", traced" : ""));
-    FakeController controller(kNamespaceController, kControllerPort, answerEveryRequest);
-    ASSERT_EQ(controller.error(), "");
-    std::optional<FakeController> listening;
-    if (c.proxyListens) listening.emplace(proxy, 3128, answerWith("SSH-2.0-not-a-proxy\r\n\r\n"));
-    const ProgramResult run = runHov(args, traced(c.env, trace));
-    const std::vector<Request> seen = listening ? listening->finish() : std::vector<Request>{};
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(isFatalLogLine(withoutTrace(run.err),
-                               "Post \"" + instanceUrl(kNamespaceController) + "\": " + c.cause));
-    expectNoSecret(run);
-    EXPECT_TRUE(controller.finish().empty()) << "the controller was reached directly";
-    if (c.proxyUsed) {
-      // The credentials did go where they belong.
-      ASSERT_EQ(seen.size(), 1u);
-      EXPECT_EQ(seen[0].target, instanceUrl(kNamespaceController));
-      EXPECT_EQ(headerValue(seen[0].head, "Proxy-Authorization"), "Basic " + kEncoded);
-    } else {
-      EXPECT_TRUE(seen.empty()) << "the proxy was used";
+  for (const auto& c : cases)
+    for (const bool trace : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (trace ? ", traced" : ""));
+      FakeController controller(kNamespaceController, kControllerPort, answerEveryRequest);
+      ASSERT_EQ(controller.error(), "");
+      std::optional<FakeController> listening;
+      if (c.proxyListens) listening.emplace(proxy, 3128, answerWith("SSH-2.0-not-a-proxy\r\n\r\n"));
+      const ProgramResult run = runHov(args, traced(c.env, trace));
+      const std::vector<Request> seen = listening ? listening->finish() : std::vector<Request>{};
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.out, "");
+      EXPECT_TRUE(isFatalLogLine(withoutTrace(run.err),
+                                 "Post \"" + instanceUrl(kNamespaceController) + "\": " + c.cause));
+      expectNoSecret(run);
+      EXPECT_TRUE(controller.finish().empty()) << "the controller was reached directly";
+      if (c.proxyUsed) {
+        // The credentials did go where they belong.
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].target, instanceUrl(kNamespaceController));
+        EXPECT_EQ(headerValue(seen[0].head, "Proxy-Authorization"), "Basic " + kEncoded);
+      } else {
+        EXPECT_TRUE(seen.empty()) << "the proxy was used";
+      }
     }
-  }
 }
 
 // The controller sends the client to an https URL; the https proxy refuses the connection,
@@ -135,30 +168,34 @@ TEST(Secrets, HttpsProxyFailuresNeverShowTheCredentials) {
     std::optional<std::string> proxyAnswer;  // none: nothing listens
   } cases[] = {
       {"proxy refuses the connection", std::nullopt},
-      {"proxy refuses the tunnel", "HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\n\r\n"},
+      {"proxy refuses the tunnel",
+       "HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\n\r\n"},
       {"proxy answers garbage", "\x16\x03\x01 not http at all\r\n\r\n"},
   };
-  for (const auto& c : cases) for (const bool trace : {false, true}) {
-    SCOPED_TRACE(std::string(c.name) + (trace ? ", traced" : ""));
-    FakeController controller(kNamespaceController, kControllerPort,
-                                 answerWith(reply(307, "Temporary Redirect", "", {"Location: " + target})));
-    ASSERT_EQ(controller.error(), "");
-    std::optional<FakeController> listening;
-    if (c.proxyAnswer) listening.emplace(proxy, 3128, answerWith(*c.proxyAnswer));
-    const ProgramResult run = runHov(registerArgs(kNamespaceController),
-                                     traced({{"HTTPS_PROXY", settingFor(proxy + ":3128")}}, trace));
-    const std::vector<Request> seen = listening ? listening->finish() : std::vector<Request>{};
-    EXPECT_EQ(controller.finish().size(), 1u);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(isFatalLineStartingWith(withoutTrace(run.err), "Post \"" + target + "\": "));
-    expectNoSecret(run);
-    if (c.proxyAnswer) {
-      ASSERT_EQ(seen.size(), 1u);
-      EXPECT_EQ(seen[0].method, "CONNECT");
-      EXPECT_EQ(headerValue(seen[0].head, "Proxy-Authorization"), "Basic " + kEncoded);
+  for (const auto& c : cases)
+    for (const bool trace : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (trace ? ", traced" : ""));
+      FakeController controller(
+          kNamespaceController, kControllerPort,
+          answerWith(reply(307, "Temporary Redirect", "", {"Location: " + target})));
+      ASSERT_EQ(controller.error(), "");
+      std::optional<FakeController> listening;
+      if (c.proxyAnswer) listening.emplace(proxy, 3128, answerWith(*c.proxyAnswer));
+      const ProgramResult run =
+          runHov(registerArgs(kNamespaceController),
+                 traced({{"HTTPS_PROXY", settingFor(proxy + ":3128")}}, trace));
+      const std::vector<Request> seen = listening ? listening->finish() : std::vector<Request>{};
+      EXPECT_EQ(controller.finish().size(), 1u);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.out, "");
+      EXPECT_TRUE(isFatalLineStartingWith(withoutTrace(run.err), "Post \"" + target + "\": "));
+      expectNoSecret(run);
+      if (c.proxyAnswer) {
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].method, "CONNECT");
+        EXPECT_EQ(headerValue(seen[0].head, "Proxy-Authorization"), "Basic " + kEncoded);
+      }
     }
-  }
 }
 
 // A controller reached directly (NO_PROXY names it) never sees the proxy's credentials.
@@ -166,9 +203,9 @@ TEST(Secrets, DirectControllerNeverSeesTheCredentials) {
   HOV_ENTER_NETWORK_NAMESPACE();
   FakeController controller(kNamespaceController, kControllerPort, answerEveryRequest);
   ASSERT_EQ(controller.error(), "");
-  const ProgramResult run = runHov(registerArgs(kNamespaceController),
-                                   {{"HTTP_PROXY", settingFor(loopback(212) + ":3128")},
-                                    {"NO_PROXY", kNamespaceController}});
+  const ProgramResult run = runHov(
+      registerArgs(kNamespaceController),
+      {{"HTTP_PROXY", settingFor(loopback(212) + ":3128")}, {"NO_PROXY", kNamespaceController}});
   const std::vector<Request> seen = controller.finish();
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "/instance/ ok\n/policy/ ok\n");

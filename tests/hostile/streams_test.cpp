@@ -11,7 +11,8 @@ namespace {
 
 using namespace testsupport;
 
-ProgramResult runHovWith(const std::vector<std::string>& args, Output output, bool stderrClosed = false) {
+ProgramResult runHovWith(const std::vector<std::string>& args, Output output,
+                         bool stderrClosed = false) {
   ProgramOptions options;
   options.output = output;
   options.errorClosed = stderrClosed;
@@ -47,8 +48,12 @@ TEST(Streams, ChildrenStartWithSigpipeAtItsDefault) {
 TEST(Streams, HelpAndCompletionAnswersEndNormally) {
   const struct {
     std::vector<std::string> args;
-  } cases[] = {{{"--help"}}, {{}}, {{"help", "instance"}}, {{"instance"}},
-               {{"__complete", "instance", "register", "--"}}, {{"__complete", ""}}};
+  } cases[] = {{{"--help"}},
+               {{}},
+               {{"help", "instance"}},
+               {{"instance"}},
+               {{"__complete", "instance", "register", "--"}},
+               {{"__complete", ""}}};
   for (const Output output : kFailingOutputs) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(describe(output)) + ": " + (c.args.empty() ? "" : c.args[0]));
@@ -100,7 +105,8 @@ TEST(Streams, RegistrationGoesOnWhenOutputFails) {
     SCOPED_TRACE(describe(output));
     FakeController controller(a, kControllerPort, [&](Peer& peer) {
       while (const std::optional<Request> request = peer.readRequest())
-        if (!peer.send(reply(200, "OK", request->target == "/policy/" ? "policy ok\n" : bigBody))) return;
+        if (!peer.send(reply(200, "OK", request->target == "/policy/" ? "policy ok\n" : bigBody)))
+          return;
     });
     ASSERT_EQ(controller.error(), "");
     const ProgramResult run = runHovWith(registerArgs(a), output);
@@ -125,7 +131,9 @@ TEST(Streams, FailedRegistrationKeepsItsStatus) {
       FakeController controller(a, kControllerPort, [](Peer& peer) {
         while (const std::optional<Request> request = peer.readRequest()) {
           const bool policy = request->target == "/policy/";
-          if (!peer.send(policy ? reply(500, "Internal Server Error", "no\n") : reply(200, "OK", "ok\n"))) return;
+          if (!peer.send(policy ? reply(500, "Internal Server Error", "no\n")
+                                : reply(200, "OK", "ok\n")))
+            return;
         }
       });
       ASSERT_EQ(controller.error(), "");
@@ -133,7 +141,8 @@ TEST(Streams, FailedRegistrationKeepsItsStatus) {
       EXPECT_EQ(countRequests(controller.finish(), "/policy/"), 1);
       EXPECT_EQ(run.status, 1);
       if (!stderrClosed) {
-        EXPECT_TRUE(isFatalLogLine(run.err, "Response failed with status code: 500 and\nbody: no\n\n"));
+        EXPECT_TRUE(
+            isFatalLogLine(run.err, "Response failed with status code: 500 and\nbody: no\n\n"));
       }
     }
   }

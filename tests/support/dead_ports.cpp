@@ -49,8 +49,7 @@ std::uint16_t bindSocket(int& fd, const std::string& address, std::uint16_t port
 
 }  // namespace
 
-RefusingPort::RefusingPort(const std::string& address)
-    : port_(bindSocket(fd_, address, 0, -1)) {}
+RefusingPort::RefusingPort(const std::string& address) : port_(bindSocket(fd_, address, 0, -1)) {}
 
 RefusingPort::~RefusingPort() {
   if (fd_ >= 0) ::close(fd_);

@@ -26,7 +26,8 @@ std::size_t contentLength(std::string_view head) {
   while ((at = head.find("\r\n", at)) != std::string_view::npos) {
     at += 2;
     constexpr std::string_view name = "content-length:";
-    if (head.size() - at >= name.size() && strncasecmp(head.data() + at, name.data(), name.size()) == 0)
+    if (head.size() - at >= name.size() &&
+        strncasecmp(head.data() + at, name.data(), name.size()) == 0)
       return std::strtoul(std::string(head.substr(at + name.size(), 20)).c_str(), nullptr, 10);
   }
   return 0;
@@ -254,7 +255,9 @@ void answerEveryRequest(Peer& peer) {
     if (!peer.send(reply(200, "OK", pathOf(*request) + " ok\n"))) return;
 }
 
-std::string pathOf(const Request& request) { return request.target.substr(0, request.target.find('?')); }
+std::string pathOf(const Request& request) {
+  return request.target.substr(0, request.target.find('?'));
+}
 
 int countRequests(const std::vector<Request>& requests, std::string_view path) {
   int count = 0;

@@ -31,7 +31,8 @@ class FakeController;
 // wrong ends instead of hanging.
 class Peer {
  public:
-  Peer(int fd, int index, FakeController& controller) : fd_(fd), index_(index), controller_(controller) {}
+  Peer(int fd, int index, FakeController& controller)
+      : fd_(fd), index_(index), controller_(controller) {}
   ~Peer();
   Peer(const Peer&) = delete;
   Peer& operator=(const Peer&) = delete;
@@ -56,7 +57,9 @@ class Peer {
 
   /// Waits until the client has sent something (unread so far); false when it has not within
   /// the time allowed.
-  bool awaitBytes(std::chrono::milliseconds limit = std::chrono::seconds(20)) { return readable(limit); }
+  bool awaitBytes(std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    return readable(limit);
+  }
 
   /// Waits until the client closes its end; false when it has not within the time allowed.
   bool awaitClientClose(std::chrono::milliseconds limit = std::chrono::seconds(20));

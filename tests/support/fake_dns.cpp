@@ -74,9 +74,7 @@ FakeDns::~FakeDns() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::string FakeDns::address() const {
-  return port_ ? "127.0.0.1:" + std::to_string(port_) : "";
-}
+std::string FakeDns::address() const { return port_ ? "127.0.0.1:" + std::to_string(port_) : ""; }
 
 void FakeDns::serve() {
   unsigned char message[512];
@@ -90,21 +88,16 @@ void FakeDns::serve() {
     if (size <= 0) continue;
     ++questions_;
     if (silent_) continue;
-    const std::optional<Question> question =
-        readQuestion(message, static_cast<std::size_t>(size));
+    const std::optional<Question> question = readQuestion(message, static_cast<std::size_t>(size));
     if (!question) continue;
 
     int code = 0;
     std::vector<std::string> answers;
     const auto found = records_.find(question->name);
-    if (found == records_.end())
-      code = kNoSuchName;
-    else if (found->second.serverFailure)
-      code = kServerFailure;
-    else if (question->type == kTypeA)
-      answers = found->second.ipv4;
-    else if (question->type == kTypeAaaa)
-      answers = found->second.ipv6;
+    if (found == records_.end()) code = kNoSuchName;
+    else if (found->second.serverFailure) code = kServerFailure;
+    else if (question->type == kTypeA) answers = found->second.ipv4;
+    else if (question->type == kTypeAaaa) answers = found->second.ipv6;
 
     // The header with the question's id, "response" and "recursion available" set, the
     // question as asked, then one record per address, named by a pointer to the question.

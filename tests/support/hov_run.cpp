@@ -67,8 +67,8 @@ bool startsWithStamp(const std::string& text) {
     return ::testing::AssertionFailure() << "no time stamp at the start of: " << text;
   const std::string message = fatalMessage(text);
   if (message.compare(0, messageStart.size(), messageStart) != 0)
-    return ::testing::AssertionFailure() << "the message does not begin with \"" << messageStart
-                                         << "\": " << text;
+    return ::testing::AssertionFailure()
+           << "the message does not begin with \"" << messageStart << "\": " << text;
   if (message.empty() || message.back() != '\n' || message.find('\n') != message.size() - 1)
     return ::testing::AssertionFailure() << "not exactly one line: " << text;
   return ::testing::AssertionSuccess();

@@ -22,7 +22,8 @@ bool writeFile(const std::string& path, const std::string& text) {
 }
 
 int usage() {
-  std::cerr << "usage: make_test_certificate DIR (authority NAME | server NAME ISSUER ALTNAMES)...\n";
+  std::cerr
+      << "usage: make_test_certificate DIR (authority NAME | server NAME ISSUER ALTNAMES)...\n";
   return 2;
 }
 
@@ -46,14 +47,16 @@ int main(int argc, char** argv) {
         std::cerr << "make_test_certificate: no authority " << argv[i + 2] << " made before\n";
         return 2;
       }
-      made.emplace(name, TestCertificate::issuedBy(issuer->second, argv[i + 3], "hov test " + name));
+      made.emplace(name,
+                   TestCertificate::issuedBy(issuer->second, argv[i + 3], "hov test " + name));
       i += 4;
     } else {
       return usage();
     }
     const TestCertificate& certificate = made.at(name);
     const std::string base = directory + "/" + name;
-    if (!writeFile(base + ".pem", certificate.pem()) || !writeFile(base + ".key", certificate.keyPem()) ||
+    if (!writeFile(base + ".pem", certificate.pem()) ||
+        !writeFile(base + ".key", certificate.keyPem()) ||
         !writeFile(base + ".hash", certificate.hashName())) {
       std::cerr << "make_test_certificate: cannot write " << base << ".*\n";
       return 1;

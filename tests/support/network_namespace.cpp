@@ -29,7 +29,8 @@ NetworkNamespace::NetworkNamespace() {
   }
   const ProgramResult setup =
       runProgram("/bin/bash", {std::string(HOV_TESTSUPPORT_DIR) + "/namespace_addresses.sh"});
-  if (setup.status != 0) setupError_ = setup.err.empty() ? "status " + std::to_string(setup.status) : setup.err;
+  if (setup.status != 0)
+    setupError_ = setup.err.empty() ? "status " + std::to_string(setup.status) : setup.err;
 }
 
 NetworkNamespace::~NetworkNamespace() {

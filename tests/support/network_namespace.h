@@ -38,10 +38,9 @@ class NetworkNamespace {
 
 // Put at the top of a test body: the rest of the test runs inside a namespace of its own, or the
 // test is skipped with the reason when namespaces are unavailable here (on CI: fails).
-#define HOV_ENTER_NETWORK_NAMESPACE()                                                    \
-  ::testsupport::NetworkNamespace hovNetworkNamespace;                                   \
-  if (!hovNetworkNamespace.unavailable().empty()) {                                      \
-    HOV_SKIP("needs a network namespace, unavailable here: " +                           \
-             hovNetworkNamespace.unavailable());                                         \
-  }                                                                                      \
+#define HOV_ENTER_NETWORK_NAMESPACE()                                                              \
+  ::testsupport::NetworkNamespace hovNetworkNamespace;                                             \
+  if (!hovNetworkNamespace.unavailable().empty()) {                                                \
+    HOV_SKIP("needs a network namespace, unavailable here: " + hovNetworkNamespace.unavailable()); \
+  }                                                                                                \
   ASSERT_EQ(hovNetworkNamespace.setupError(), "") << "setting up the namespace's addresses"

@@ -5,15 +5,17 @@ namespace testsupport {
 std::string loopback(int n) { return "127.0.80." + std::to_string(n); }
 
 std::vector<std::string> registerArgs(const std::string& controller) {
-  return {"instance", "register", "-H", "web1", "-C", controller,
-          "-t",       "tar",      "-c", "-c",   "-c", "-f", "0 2 * * *"};
+  return {"instance", "register", "-H", "web1", "-C", controller, "-t",
+          "tar",      "-c",       "-c", "-c",   "-f", "0 2 * * *"};
 }
 
 std::string instanceUrl(const std::string& controller) {
   return "http://" + controller + ":8000/instance/?hostname=web1";
 }
 
-std::string policyUrl(const std::string& controller) { return "http://" + controller + ":8000/policy/"; }
+std::string policyUrl(const std::string& controller) {
+  return "http://" + controller + ":8000/policy/";
+}
 
 namespace {
 

@@ -54,9 +54,7 @@ void makePipe(int fds[2]) {
 
 void setUpOutput(posix_spawn_file_actions_t& actions, Output output, Pipes& pipes) {
   switch (output) {
-    case Output::Closed:
-      posix_spawn_file_actions_addclose(&actions, 1);
-      break;
+    case Output::Closed: posix_spawn_file_actions_addclose(&actions, 1); break;
     case Output::FullDevice:
       posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
       break;
@@ -125,8 +123,8 @@ pid_t startChild(const std::string& program, const std::vector<std::string>& arg
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes,
-                                  childArgv.data(), childEnvironment.data());
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, childArgv.data(),
+                                  childEnvironment.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   closeFd(pipes.in[0]);
@@ -151,8 +149,8 @@ void serveStreams(const pollfd (&ready)[4], const ProgramOptions& options, Pipes
     if (n <= 0 || oneByte) closeFd(fd);
   }
   if (ready[2].revents & (POLLOUT | POLLERR | POLLHUP)) {
-    const ssize_t n = ::write(pipes.in[1], options.input.data() + written,
-                              options.input.size() - written);
+    const ssize_t n =
+        ::write(pipes.in[1], options.input.data() + written, options.input.size() - written);
     if (n > 0) written += static_cast<std::size_t>(n);
     if (n < 0 || written == options.input.size()) closeFd(pipes.in[1]);
   }

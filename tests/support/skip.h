@@ -21,11 +21,10 @@ inline bool onCi() {
 }  // namespace testsupport
 
 // In a test body: ends the test as skipped with the reason (a string), or on CI as failed.
-#define HOV_SKIP(reason)                                                         \
-  if (const std::string hovSkipReason = (reason); ::testsupport::onCi())         \
+#define HOV_SKIP(reason)                                                          \
+  if (const std::string hovSkipReason = (reason); ::testsupport::onCi())          \
     GTEST_FAIL() << "CI=true, where every test must run, but: " << hovSkipReason; \
-  else                                                                           \
-    GTEST_SKIP() << hovSkipReason
+  else GTEST_SKIP() << hovSkipReason
 
 // In a test body: ends a test that this run did not set up (one that a runner such as
 // tests/windows/run.sh sets up) as skipped, on CI too.

@@ -80,17 +80,19 @@ TestCertificate TestCertificate::authority(const std::string& commonName) {
   return made;
 }
 
-TestCertificate TestCertificate::issuedBy(const TestCertificate& issuer, const std::string& altNames,
+TestCertificate TestCertificate::issuedBy(const TestCertificate& issuer,
+                                          const std::string& altNames,
                                           const std::string& commonName) {
   TestCertificate made;
   make(made.certificate_, made.key_, commonName,
-       {{NID_subject_alt_name, altNames}, {NID_basic_constraints, "CA:FALSE"}},
-       issuer.certificate_, issuer.key_);
+       {{NID_subject_alt_name, altNames}, {NID_basic_constraints, "CA:FALSE"}}, issuer.certificate_,
+       issuer.key_);
   return made;
 }
 
 TestCertificate::TestCertificate(TestCertificate&& other) noexcept
-    : certificate_(std::exchange(other.certificate_, nullptr)), key_(std::exchange(other.key_, nullptr)) {}
+    : certificate_(std::exchange(other.certificate_, nullptr)),
+      key_(std::exchange(other.key_, nullptr)) {}
 
 TestCertificate::~TestCertificate() {
   X509_free(certificate_);

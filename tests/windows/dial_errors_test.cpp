@@ -32,7 +32,8 @@ TEST(DialErrors, RefusedProxyIsAProxyconnectFailure) {
   HOV_REQUIRE_WINE();
   const std::string proxy = "127.0.81.41";  // nothing listens there either
   expectConnectexFailure(
-      testsupport::runHov(testsupport::registerArgs("192.0.2.1"), {{"HTTP_PROXY", "http://" + proxy + ":3128"}}),
+      testsupport::runHov(testsupport::registerArgs("192.0.2.1"),
+                          {{"HTTP_PROXY", "http://" + proxy + ":3128"}}),
       "Post \"http://192.0.2.1:8000/instance/?hostname=web1\": proxyconnect tcp: dial tcp " +
           proxy + ":3128: connectex: ");
 }
@@ -44,7 +45,8 @@ TEST(DialErrors, NamespaceControllerIsReachedAndIPv6IsDialledInBrackets) {
   HOV_REQUIRE_WINE();
   HOV_ENTER_NETWORK_NAMESPACE();
   testsupport::Outcome got = testsupport::runAgainst(
-      "192.0.2.10", {{testsupport::reply(200, "OK", "one")}, {testsupport::reply(200, "OK", "two")}},
+      "192.0.2.10",
+      {{testsupport::reply(200, "OK", "one")}, {testsupport::reply(200, "OK", "two")}},
       testsupport::registerArgs("192.0.2.10"));
   EXPECT_EQ(got.run.status, 0) << got.run.err;
   EXPECT_EQ(got.run.out, "onetwo");

@@ -40,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, StartedFromExplorer,
     testing::Values(Arguments{"None", {}}, Arguments{"Help", {"--help"}},
                     Arguments{"CompletionRequest", {"__complete", ""}},
-                    Arguments{"Register", testsupport::registerArgs("127.0.81.30")}),  // nothing listens there
+                    Arguments{"Register",
+                              testsupport::registerArgs("127.0.81.30")}),  // nothing listens there
     testsupport::CaseNameField());
 
 TEST(LaunchCheck, OtherParentsLetTheProgramRun) {

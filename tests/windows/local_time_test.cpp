@@ -29,8 +29,8 @@ TEST(LocalTime, LogLineUsesTheLocalTimeZone) {
   for (const char* zone : {"Asia/Kathmandu", "America/St_Johns"}) {
     SCOPED_TRACE(zone);
     const std::string before = localStamp(zone);
-    testsupport::ProgramResult run =
-        testsupport::runHov(testsupport::registerArgs("127.0.81.50"), {{"TZ", zone}});  // nothing listens there
+    testsupport::ProgramResult run = testsupport::runHov(testsupport::registerArgs("127.0.81.50"),
+                                                         {{"TZ", zone}});  // nothing listens there
     const std::string after = localStamp(zone);
     ASSERT_GE(run.err.size(), 19u) << run.err;
     const std::string stamp = run.err.substr(0, 19);
@@ -38,10 +38,8 @@ TEST(LocalTime, LogLineUsesTheLocalTimeZone) {
     EXPECT_LE(before, stamp) << run.err;
     EXPECT_LE(stamp, after) << run.err;
   }
-  if (saved)
-    ::setenv("TZ", savedZone.c_str(), 1);
-  else
-    ::unsetenv("TZ");
+  if (saved) ::setenv("TZ", savedZone.c_str(), 1);
+  else ::unsetenv("TZ");
   ::tzset();
 }
 

@@ -19,8 +19,9 @@ TEST(Streams, ReplyBodiesArriveByteForByte) {
   // Text mode would add a CR before each LF, and stop or drop at Ctrl-Z.
   const std::string instanceBody = "two\nlines\n";
   const std::string policyBody = "crlf\r\nstays\r\nctrl-z \x1a nul \0 high \xff end"s;
-  testsupport::Outcome got = runAgainst(
-      a, {{reply(200, "OK", instanceBody)}, {reply(200, "OK", policyBody)}}, testsupport::registerArgs(a));
+  testsupport::Outcome got =
+      runAgainst(a, {{reply(200, "OK", instanceBody)}, {reply(200, "OK", policyBody)}},
+                 testsupport::registerArgs(a));
   EXPECT_EQ(got.run.status, 0) << got.run.err;
   EXPECT_EQ(got.run.out, instanceBody + policyBody);
   EXPECT_EQ(got.run.err, "");
@@ -33,8 +34,8 @@ TEST(Streams, LogLineAndErrorReportsHaveSingleLineFeeds) {
       runAgainst(a, {{reply(404, "Not Found", "Not found\n")}}, testsupport::registerArgs(a));
   EXPECT_EQ(got.run.status, 1);
   // The body's own line feed ends the message; the log line adds none.
-  EXPECT_TRUE(testsupport::isFatalLogLine(got.run.err,
-                                  "Response failed with status code: 404 and\nbody: Not found\n\n"))
+  EXPECT_TRUE(testsupport::isFatalLogLine(
+      got.run.err, "Response failed with status code: 404 and\nbody: Not found\n\n"))
       << got.run.err;
   EXPECT_EQ(got.run.err.find('\r'), std::string::npos);
 

@@ -111,7 +111,8 @@ TEST_F(Tls, SilentServerEndsTheHandshakeAfterTheLimit) {
   testsupport::Outcome got = testsupport::runAgainst(
       a, {{reply(302, "Found", "", {"Location: " + location})}}, testsupport::registerArgs(a));
   EXPECT_EQ(got.run.status, 1);
-  EXPECT_TRUE(testsupport::isFatalLogLine(got.run.err, "Post \"" + location + "\": TLS handshake timeout"));
+  EXPECT_TRUE(
+      testsupport::isFatalLogLine(got.run.err, "Post \"" + location + "\": TLS handshake timeout"));
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ std::map<std::string, std::string> startedBy(const std::string& launcherPath);
 }  // namespace wine
 
 // Put at the top of every test of this suite: outside the Wine run there is no hov.exe to test.
-#define HOV_REQUIRE_WINE()                                                                  \
-  if (!::wine::available()) {                                                               \
+#define HOV_REQUIRE_WINE()                                                                 \
+  if (!::wine::available()) {                                                              \
     HOV_NOT_ASKED("needs hov.exe under Wine, set up by tests/windows/run.sh (make test)"); \
   }

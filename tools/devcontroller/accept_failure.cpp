@@ -18,18 +18,15 @@ AfterAcceptFailure afterAcceptFailure(int error) {
     case EHOSTDOWN:
     case EHOSTUNREACH:
     case ENONET:
-    case EOPNOTSUPP:
-      return AfterAcceptFailure::AcceptAgain;
+    case EOPNOTSUPP: return AfterAcceptFailure::AcceptAgain;
     // Not a listening socket, or not one any more: every further accept fails the same way.
     case EBADF:
     case EINVAL:
     case ENOTSOCK:
-    case EFAULT:
-      return AfterAcceptFailure::Stop;
+    case EFAULT: return AfterAcceptFailure::Stop;
     // EMFILE, ENFILE, ENOBUFS, ENOMEM, EPERM (a firewall rule), and whatever else: a limit of
     // the moment. Trying again at once would only spin until a connection ends.
-    default:
-      return AfterAcceptFailure::PauseFirst;
+    default: return AfterAcceptFailure::PauseFirst;
   }
 }
 

@@ -26,7 +26,7 @@ class AdmissionControl {
  private:
   std::mutex mutex_;
   int perSecond_;
-  long second_ = -1;         // the second whose admissions are counted
+  long second_ = -1;  // the second whose admissions are counted
   int admittedInSecond_ = 0;
   std::set<std::string> waiting_;
 };

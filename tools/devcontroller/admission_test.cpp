@@ -13,19 +13,17 @@ TEST(AdmissionControl, AdmitsTheRatePerSecondAndAnnouncesTheWaitOfTheQueue) {
     bool admitted;
     int retryAfter;
   } steps[] = {
-      {"a", 0.1, true, 0},
-      {"b", 0.2, true, 0},
-      {"c", 0.3, false, 1},  // second 0 is full; c is the first waiting: second 1
-      {"d", 0.4, false, 1},  // two waiting fit into second 1
-      {"e", 0.5, false, 2},  // the third waiting host goes to second 2, 1.5 s away
-      {"c", 0.6, false, 2},  // a host asking again is not counted twice
-      {"c", 1.2, true, 0},   // a new second: c is admitted and no longer waits
-      {"f", 1.3, true, 0},   // the first come in a second are admitted, waiting or not
-      {"d", 1.4, false, 1},  // d and e wait for second 2
-      {"g", 0.9, false, 3},  // reported late: counted in second 1; third waiting, second 3
+      {"a", 0.1, true, 0},    {"b", 0.2, true, 0},
+      {"c", 0.3, false, 1},    // second 0 is full; c is the first waiting: second 1
+      {"d", 0.4, false, 1},    // two waiting fit into second 1
+      {"e", 0.5, false, 2},    // the third waiting host goes to second 2, 1.5 s away
+      {"c", 0.6, false, 2},    // a host asking again is not counted twice
+      {"c", 1.2, true, 0},     // a new second: c is admitted and no longer waits
+      {"f", 1.3, true, 0},     // the first come in a second are admitted, waiting or not
+      {"d", 1.4, false, 1},    // d and e wait for second 2
+      {"g", 0.9, false, 3},    // reported late: counted in second 1; third waiting, second 3
       {"d", 1.999, false, 2},  // d, e and g wait: second 3, a second and a bit away
-      {"d", 5.0, true, 0},
-      {"e", 5.1, true, 0},
+      {"d", 5.0, true, 0},    {"e", 5.1, true, 0},
       {"g", 5.2, false, 1},  // an announced wait is never less than a second
   };
   AdmissionControl control(2);

@@ -17,9 +17,16 @@ TEST(ConnectionLimit, CountsUpToTheMostAndNoFurther) {
     bool entered;
     int open;
   } steps[] = {
-      {true, true, 1}, {true, true, 2}, {true, false, 2}, {true, false, 2},
-      {false, true, 1}, {true, true, 2}, {false, true, 1}, {false, true, 0},
-      {false, true, 0},  // a leave too many counts nothing below zero
+      {true, true, 1},
+      {true, true, 2},
+      {true, false, 2},
+      {true, false, 2},
+      {false, true, 1},
+      {true, true, 2},
+      {false, true, 1},
+      {false, true, 0},
+      // A leave too many counts nothing below zero.
+      {false, true, 0},
       {true, true, 1},
   };
   int step = 0;

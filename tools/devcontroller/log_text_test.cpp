@@ -17,10 +17,16 @@ TEST(EscapedForLog, ShowsPrintableAsciiAndEscapesEveryOtherByte) {
       {"\x1b[2J\x1b]0;title\a", R"(\x1b[2J\x1b]0;title\x07)"},
       // Bytes of 0x80 and above: C1 controls, right-to-left override, line separator, plain
       // UTF-8 and bytes that are no UTF-8 at all.
-      {"\xc2\x9b" "31m", R"(\xc2\x9b31m)"},
-      {"\x9b" "31m", R"(\x9b31m)"},
+      {"\xc2\x9b"
+       "31m",
+       R"(\xc2\x9b31m)"},
+      {"\x9b"
+       "31m",
+       R"(\x9b31m)"},
       {"/x\xe2\x80\xaegpj.exe", R"(/x\xe2\x80\xaegpj.exe)"},
-      {"a\xe2\x80\xa8" "b", R"(a\xe2\x80\xa8b)"},
+      {"a\xe2\x80\xa8"
+       "b",
+       R"(a\xe2\x80\xa8b)"},
       {"h\xc3\xa9", R"(h\xc3\xa9)"},
       {"\xff\x80", R"(\xff\x80)"},
       // A backslash is doubled, so that a client's own "\x1b" text is not read as an escape.

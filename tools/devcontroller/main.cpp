@@ -232,7 +232,8 @@ int acceptConnections(int listener, Behaviour& behaviour, ConnectionLimit& limit
   bool failing = false;  // the last accept failed: its cause is logged once, not at every try
   for (;;) {
     if (!limit.tryEnter()) {
-      log(std::to_string(limit.most()) + " connections open, the most served at once: the next "
+      log(std::to_string(limit.most()) +
+          " connections open, the most served at once: the next "
           "waits until one ends");
       limit.enter();
     }
@@ -279,8 +280,7 @@ int run(int argc, char** argv) {
 
   const std::optional<ListenAddress> where = listenAddressOf(settings);
   if (!where) {
-    std::fprintf(stderr, "devcontroller: not an IP address: %s\n",
-                 settings.listenAddress.c_str());
+    std::fprintf(stderr, "devcontroller: not an IP address: %s\n", settings.listenAddress.c_str());
     return 2;
   }
   const int listener = openListener(settings, *where);

@@ -112,9 +112,8 @@ ParseResult parseRequest(std::string_view buffer) {
   while (lineEnd != std::string_view::npos) {
     std::size_t start = lineEnd + 2;
     lineEnd = head.find("\r\n", start);
-    std::string_view field = head.substr(start, lineEnd == std::string_view::npos
-                                                    ? std::string_view::npos
-                                                    : lineEnd - start);
+    std::string_view field = head.substr(
+        start, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - start);
     std::size_t colon = field.find(':');
     if (colon == std::string_view::npos || colon == 0) return malformed("bad header field");
     request.headers[lower(field.substr(0, colon))] = trim(field.substr(colon + 1));

@@ -12,8 +12,8 @@ namespace devcontroller {
 
 struct Request {
   std::string method;
-  std::string target;   // path and query as sent
-  std::string version;  // "HTTP/1.1"
+  std::string target;                          // path and query as sent
+  std::string version;                         // "HTTP/1.1"
   std::map<std::string, std::string> headers;  // names lower-cased; the last repeat wins
   std::string body;
 

@@ -11,9 +11,9 @@ namespace devcontroller {
 struct Settings {
   std::string listenAddress = "127.0.0.1";
   int port = 8000;
-  double refuseSeconds = 0;  // connections are refused until this long after the start
-  int admitPerSecond = 0;    // registrations admitted in each second; 0 admits all
-  bool neverAnswer = false;  // requests are read and logged, and no reply is ever sent
+  double refuseSeconds = 0;   // connections are refused until this long after the start
+  int admitPerSecond = 0;     // registrations admitted in each second; 0 admits all
+  bool neverAnswer = false;   // requests are read and logged, and no reply is ever sent
   int maxConnections = 1024;  // connections served at once; more wait in the backlog
 };
 

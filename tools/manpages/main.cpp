@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
   cli::CommandNode& root = tree.root();
 
   const manpages::PageHeading heading{
-      argv[2], "hov " HOV_VERSION, "register server instances with a backup and recovery controller"};
+      argv[2], "hov " HOV_VERSION,
+      "register server instances with a backup and recovery controller"};
   for (cli::CommandNode* command : manpages::documentedCommands(root)) {
     const std::string path = outputDir + "/" + manpages::pageName(*command) + ".1";
     std::ofstream out(path, std::ios::binary);

@@ -29,10 +29,15 @@ cli::CommandNode& command(const std::string& name) {
 TEST(ManPage, OnePagePerCommandThatIsNotHidden) {
   std::vector<std::string> names;
   for (cli::CommandNode* node : documentedCommands(tree())) names.push_back(pageName(*node));
-  const std::vector<std::string> expected = {
-      "hov", "hov-completion", "hov-completion-bash", "hov-completion-fish",
-      "hov-completion-powershell", "hov-completion-zsh", "hov-help", "hov-instance",
-      "hov-instance-register"};
+  const std::vector<std::string> expected = {"hov",
+                                             "hov-completion",
+                                             "hov-completion-bash",
+                                             "hov-completion-fish",
+                                             "hov-completion-powershell",
+                                             "hov-completion-zsh",
+                                             "hov-help",
+                                             "hov-instance",
+                                             "hov-instance-register"};
   EXPECT_EQ(names, expected);
 }
 
@@ -46,13 +51,14 @@ TEST(ManPage, SectionsComeInTheirOrderWhereTheyApply) {
   std::vector<std::string> noEnvironment = all;
   noEnvironment.erase(noEnvironment.begin() + 4);
   const Case cases[] = {
-      {"hov-instance-register", all}, {"hov-completion-zsh", all}, {"hov-completion", all},
+      {"hov-instance-register", all}, {"hov-completion-zsh", all},     {"hov-completion", all},
       {"hov", noEnvironment},         {"hov-instance", noEnvironment}, {"hov-help", noEnvironment},
   };
   for (const Case& c : cases) {
     std::string page = manPage(command(c.page), kHeading);
     std::vector<std::string> found;
-    for (std::size_t at = page.find(".SH "); at != std::string::npos; at = page.find(".SH ", at + 1)) {
+    for (std::size_t at = page.find(".SH "); at != std::string::npos;
+         at = page.find(".SH ", at + 1)) {
       std::size_t end = page.find('\n', at);
       found.push_back(page.substr(at + 4, end - at - 4));
     }
@@ -91,9 +97,9 @@ TEST(ManPage, TheRootTakesTheGivenSummaryAndTheCompletionPagesTheirVariables) {
   EXPECT_NE(manPage(command("hov"), kHeading).find(".SH NAME\nhov \\- the summary\n"),
             std::string::npos);
   const std::string page = manPage(command("hov-completion-bash"), kHeading);
-  for (const char* variable : {"HOV_COMPLETION_DESCRIPTIONS", "HOV_ACTIVE_HELP",
-                               "CMDLINE_COMPLETION_DESCRIPTIONS", "CMDLINE_ACTIVE_HELP",
-                               "BASH_COMP_DEBUG_FILE"})
+  for (const char* variable :
+       {"HOV_COMPLETION_DESCRIPTIONS", "HOV_ACTIVE_HELP", "CMDLINE_COMPLETION_DESCRIPTIONS",
+        "CMDLINE_ACTIVE_HELP", "BASH_COMP_DEBUG_FILE"})
     EXPECT_NE(page.find(std::string(".B \"") + variable + "\""), std::string::npos) << variable;
 }
 

@@ -46,7 +46,8 @@ std::vector<Entry> completionVariables(std::string_view program) {
        "Exactly 0: hint lines (ActiveHelp) are left out of the completion answers."},
       {layer + "_ACTIVE_HELP",
        "Exactly 0: hint lines are left out for every program built on the command-line layer, "
-       "whatever " + cli::programEnvironmentName(program, "ACTIVE_HELP") + " holds."},
+       "whatever " +
+           cli::programEnvironmentName(program, "ACTIVE_HELP") + " holds."},
       {"BASH_COMP_DEBUG_FILE",
        "A file to which the completion scripts and the program append debug traces."},
   };

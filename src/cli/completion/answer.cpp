@@ -49,7 +49,8 @@ AnswerOptions answerOptions(std::string_view programName, bool calledWithoutDesc
   return options;
 }
 
-std::optional<std::string> cleanCandidate(std::string_view candidate, const AnswerOptions& options) {
+std::optional<std::string> cleanCandidate(std::string_view candidate,
+                                          const AnswerOptions& options) {
   if (!options.activeHelp && candidate.starts_with(kActiveHelpMarker)) return std::nullopt;
   if (!options.descriptions) candidate = candidate.substr(0, candidate.find('\t'));
   // A line feed would split the candidate into two lines of the answer.

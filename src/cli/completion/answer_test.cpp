@@ -9,7 +9,8 @@ namespace {
 
 TEST(ProgramEnvironmentName, UpperCasesAndReplacesOtherCharacters) {
   EXPECT_EQ(programEnvironmentName("hov", "ACTIVE_HELP"), "HOV_ACTIVE_HELP");
-  EXPECT_EQ(programEnvironmentName("hov", "COMPLETION_DESCRIPTIONS"), "HOV_COMPLETION_DESCRIPTIONS");
+  EXPECT_EQ(programEnvironmentName("hov", "COMPLETION_DESCRIPTIONS"),
+            "HOV_COMPLETION_DESCRIPTIONS");
   EXPECT_EQ(programEnvironmentName("my-tool.v2", "ACTIVE_HELP"), "MY_TOOL_V2_ACTIVE_HELP");
   EXPECT_EQ(programEnvironmentName("Tool_9", "X"), "TOOL_9_X");
   EXPECT_EQ(programEnvironmentName("h\xc3\xa9", "X"), "H___X");  // each byte of é replaced
@@ -18,11 +19,12 @@ TEST(ProgramEnvironmentName, UpperCasesAndReplacesOtherCharacters) {
 using Environment = std::map<std::string, std::string>;
 
 AnswerOptions optionsFor(const Environment& environment, bool noDescAlias = false) {
-  return answerOptions("hov", noDescAlias, [&](const std::string& name) -> std::optional<std::string> {
-    auto found = environment.find(name);
-    if (found == environment.end()) return std::nullopt;
-    return found->second;
-  });
+  return answerOptions("hov", noDescAlias,
+                       [&](const std::string& name) -> std::optional<std::string> {
+                         auto found = environment.find(name);
+                         if (found == environment.end()) return std::nullopt;
+                         return found->second;
+                       });
 }
 
 TEST(AnswerOptions, DescriptionsFollowAliasThenProgramThenLayerVariable) {
@@ -46,11 +48,14 @@ TEST(AnswerOptions, DescriptionsFollowAliasThenProgramThenLayerVariable) {
       {{{"CMDLINE_COMPLETION_DESCRIPTIONS", "false"}}, false, false},
       // The program's own setting wins over the layer-wide one, unless it is empty.
       {{{"HOV_COMPLETION_DESCRIPTIONS", "true"}, {"CMDLINE_COMPLETION_DESCRIPTIONS", "false"}},
-       false, true},
+       false,
+       true},
       {{{"HOV_COMPLETION_DESCRIPTIONS", ""}, {"CMDLINE_COMPLETION_DESCRIPTIONS", "false"}},
-       false, false},
+       false,
+       false},
       {{{"HOV_COMPLETION_DESCRIPTIONS", "false"}, {"CMDLINE_COMPLETION_DESCRIPTIONS", "true"}},
-       false, false},
+       false,
+       false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(optionsFor(c.environment, c.alias).descriptions, c.descriptions)
@@ -99,7 +104,8 @@ TEST(CleanCandidate, CutsDescriptionsLineFeedsAndSurroundingSpace) {
       {"_activeHelp_ read this", AnswerOptions{true, false}, std::nullopt},
       {"_activeHelp_", bare, "_activeHelp_"},  // without its space it is no marker
   };
-  for (const auto& c : cases) EXPECT_EQ(cleanCandidate(c.candidate, c.options), c.line) << c.candidate;
+  for (const auto& c : cases)
+    EXPECT_EQ(cleanCandidate(c.candidate, c.options), c.line) << c.candidate;
 }
 
 TEST(FormatAnswer, OneLinePerCandidateThenTheDirective) {

@@ -34,7 +34,8 @@ TEST(AddCompletionCommand, AddsTheFourShellsUnderTheRoot) {
   EXPECT_EQ(completion->description(),
             "Generate the autocompletion script for hov for the specified shell.\n"
             "See each sub-command's help for details on how to use the generated script.\n");
-  EXPECT_EQ(childNames(*completion), (std::vector<std::string>{"bash", "zsh", "fish", "powershell"}));
+  EXPECT_EQ(childNames(*completion),
+            (std::vector<std::string>{"bash", "zsh", "fish", "powershell"}));
   for (CommandNode* shell : completion->children) {
     EXPECT_TRUE(shell->runnable()) << shell->name();
     EXPECT_EQ(shell->validator.kind, ArgsValidator::Kind::NoArgs) << shell->name();
@@ -44,7 +45,7 @@ TEST(AddCompletionCommand, AddsTheFourShellsUnderTheRoot) {
     EXPECT_EQ(flag->kind, FlagKind::Bool);
     EXPECT_EQ(flag->shorthand, 0);
     EXPECT_NE(shell->description().find("\t" + std::string("hov completion ") +
-                                          std::string(shell->name())),
+                                        std::string(shell->name())),
               std::string::npos)
         << shell->name();
   }

@@ -13,9 +13,9 @@ std::string directiveName(int directive) {
 
   // Indexed by bit number, lowest bit first.
   static constexpr std::array<std::string_view, 6> kBitNames = {
-      "ShellCompDirectiveError",         "ShellCompDirectiveNoSpace",
-      "ShellCompDirectiveNoFileComp",    "ShellCompDirectiveFilterFileExt",
-      "ShellCompDirectiveFilterDirs",    "ShellCompDirectiveKeepOrder",
+      "ShellCompDirectiveError",      "ShellCompDirectiveNoSpace",
+      "ShellCompDirectiveNoFileComp", "ShellCompDirectiveFilterFileExt",
+      "ShellCompDirectiveFilterDirs", "ShellCompDirectiveKeepOrder",
   };
   std::string name;
   for (std::size_t bit = 0; bit < kBitNames.size(); ++bit) {

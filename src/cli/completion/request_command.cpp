@@ -32,8 +32,8 @@ std::optional<Failure> answerRequest(const Invocation& request) {
   AnswerOptions options =
       answerOptions(root.name(), withoutDescriptions, platform::processEnvironment());
   platform::writeStdout(formatAnswer(result.completions, options));
-  platform::writeStderr("Completion ended with directive: " +
-                        directiveName(result.completions.directive) + "\n");
+  platform::writeStderr(
+      "Completion ended with directive: " + directiveName(result.completions.directive) + "\n");
   return std::nullopt;
 }
 
@@ -42,10 +42,9 @@ CommandNode requestCommand() {
   command.use = std::string(kRequestName) + " [command-line]";
   command.aliases = {std::string(kRequestNameNoDescriptions)};
   command.shortDescription = "Request shell completion choices for the specified command-line";
-  command.longDescription =
-      std::string(kRequestName) +
-      " is a special command that is used by the shell completion logic\n"
-      "to request completion choices for the specified command-line.";
+  command.longDescription = std::string(kRequestName) +
+                            " is a special command that is used by the shell completion logic\n"
+                            "to request completion choices for the specified command-line.";
   command.hidden = true;
   command.flagParsingDisabled = true;
   command.flagsOffUseLine = true;

@@ -18,7 +18,8 @@ using Placeholder = std::pair<std::string_view, std::string>;
 std::string identifierPart(std::string_view programName) {
   std::string part;
   for (char c : programName) {
-    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    const bool keep =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     part += keep ? c : '_';
   }
   return part;

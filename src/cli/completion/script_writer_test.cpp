@@ -11,8 +11,8 @@ namespace {
 
 struct ShellCase {
   std::string shell;
-  std::string firstLines;     // what the script begins with
-  std::string registration;   // the line that hooks the script into the shell
+  std::string firstLines;    // what the script begins with
+  std::string registration;  // the line that hooks the script into the shell
 };
 
 const std::vector<ShellCase> kShells = {
@@ -73,14 +73,17 @@ TEST(CompletionScript, NamesAreDerivedFromTheProgramName) {
 }
 
 TEST(CompletionScript, AProgramNameThatNeedsQuotingIsQuotedForTheShell) {
-  EXPECT_NE(completionScript("bash", "it's", true).find("-F __start_it_s 'it'\\''s'\n"), std::string::npos);
-  EXPECT_NE(completionScript("powershell", "it's", true).find("-CommandName 'it''s' "), std::string::npos);
+  EXPECT_NE(completionScript("bash", "it's", true).find("-F __start_it_s 'it'\\''s'\n"),
+            std::string::npos);
+  EXPECT_NE(completionScript("powershell", "it's", true).find("-CommandName 'it''s' "),
+            std::string::npos);
 }
 
 TEST(CompletionScript, DirectiveValuesAreFilledIn) {
   const std::string script = completionScript("bash", "hov", true);
   EXPECT_NE(script.find("local -i errorBit=1 nospaceBit=2 nofileBit=4\n"), std::string::npos);
-  EXPECT_NE(script.find("local -i extensionsBit=8 dirsBit=16 keepOrderBit=32\n"), std::string::npos);
+  EXPECT_NE(script.find("local -i extensionsBit=8 dirsBit=16 keepOrderBit=32\n"),
+            std::string::npos);
 }
 
 TEST(CompletionScript, AnUnknownShellGivesNoScript) {

@@ -1,7 +1,8 @@
 // Names on Linux: c-ares reads /etc/hosts and then asks the DNS servers of /etc/resolv.conf
 // (with its search, ndots, timeout and attempts options), driven here by poll() until the answer
-// or the deadline. HOSTALIASES, LOCALDOMAIN and RES_OPTIONS count as for the C library. The C library's resolver is never called: in a static program it would load
-// the host's name-service modules, and with them the host's own C library.
+// or the deadline. HOSTALIASES, LOCALDOMAIN and RES_OPTIONS count as for the C library. The C
+// library's resolver is never called: in a static program it would load the host's name-service
+// modules, and with them the host's own C library.
 #include <ares.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -57,18 +58,14 @@ std::string failureText(int status) {
     case ARES_ENOTFOUND:
     case ARES_ENODATA:
     case ARES_EBADNAME:
-    case ARES_ENONAME:
-      return "no such host";
-    case ARES_ETIMEOUT:
-      return "no answer from the name servers";
+    case ARES_ENONAME: return "no such host";
+    case ARES_ETIMEOUT: return "no answer from the name servers";
     // A failure answered by every server, or every server refusing the question: c-ares 1.18
     // reports both as "could not contact DNS servers".
     case ARES_ESERVFAIL:
     case ARES_EREFUSED:
-    case ARES_ECONNREFUSED:
-      return "temporary failure in name resolution";
-    default:
-      return lowerAscii(ares_strerror(status));
+    case ARES_ECONNREFUSED: return "temporary failure in name resolution";
+    default: return lowerAscii(ares_strerror(status));
   }
 }
 
@@ -91,8 +88,8 @@ class Channel {
     const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     // c-ares reads RES_OPTIONS itself, but gives its timeout and attempts no say over the
     // ones set here.
-    const std::optional<std::string> environmentOptions = platform::environmentVariable(
-        std::string(platform::settings::kResOptions.name).c_str());
+    const std::optional<std::string> environmentOptions =
+        platform::environmentVariable(std::string(platform::settings::kResOptions.name).c_str());
     const ResolverOptions waits = readResolverOptions(text, environmentOptions.value_or(""));
     options.timeout = static_cast<int>(waits.timeout.count());
     options.tries = waits.attempts;

@@ -86,9 +86,9 @@ NameLookup lookUpName(std::string_view name, Clock::time_point deadline,
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_protocol = IPPROTO_TCP;
-  int status = ::GetAddrInfoExW(pending->name.c_str(), nullptr, NS_ALL, nullptr, &hints,
-                                &pending->result, nullptr, &pending->overlapped, nullptr,
-                                &pending->cancel);
+  int status =
+      ::GetAddrInfoExW(pending->name.c_str(), nullptr, NS_ALL, nullptr, &hints, &pending->result,
+                       nullptr, &pending->overlapped, nullptr, &pending->cancel);
   if (status == WSA_IO_PENDING) {
     if (::WaitForSingleObject(pending->overlapped.hEvent, millisecondsUntil(deadline)) !=
         WAIT_OBJECT_0) {

@@ -85,8 +85,9 @@ void Race::startNext() {
     }
     enableKeepAlive(attempt.socket, kKeepAliveTime);
     attempt.waiting = true;
-    attempt.socket.async_connect(
-        order_[index], [this, index](const boost::system::error_code& ec) { connected(index, ec); });
+    attempt.socket.async_connect(order_[index], [this, index](const boost::system::error_code& ec) {
+      connected(index, ec);
+    });
     if (attempts_.size() < order_.size()) {
       timer_.expires_after(stagger_);
       timer_.async_wait(

@@ -30,8 +30,8 @@ struct ConnectAttemptEvent {
   enum class Kind { Started, Failed, Connected };
   Kind kind = Kind::Started;
   boost::asio::ip::tcp::endpoint endpoint;
-  std::size_t number = 0;  ///< 1 for the first address tried
-  std::size_t count = 0;   ///< the addresses in all
+  std::size_t number = 0;                         ///< 1 for the first address tried
+  std::size_t count = 0;                          ///< the addresses in all
   std::chrono::steady_clock::duration elapsed{};  ///< since the first attempt started
   boost::system::error_code error;                ///< why it failed (Failed)
   std::size_t othersClosed = 0;  ///< attempts still waiting, closed as this one won (Connected)

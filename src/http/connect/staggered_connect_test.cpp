@@ -60,8 +60,8 @@ class Peers {
         if (!ec) acceptor->listen(asio::socket_base::max_listen_connections, ec);
         if (!ec) port = acceptor->local_endpoint().port();
       } else if (address.peer == Peer::Silent) {
-        auto& silent = silent_.emplace_back(
-            std::make_unique<testsupport::SilentListener>(address.host));
+        auto& silent =
+            silent_.emplace_back(std::make_unique<testsupport::SilentListener>(address.host));
         if (silent->fillQueue()) port = silent->port();
       } else {
         port = refusing_.emplace_back(std::make_unique<testsupport::RefusingPort>(address.host))
@@ -159,41 +159,71 @@ constexpr milliseconds kLong{10000};
 TEST(StaggeredConnect, EachAddressIsTriedUntilOneConnects) {
   const milliseconds stagger = kConnectStagger;
   runRows({
-      {"one answering address", {{Peer::Answers, "127.0.0.2"}}, stagger, kLong,
-       "try A, A won, 0 closed", "connected to A"},
+      {"one answering address",
+       {{Peer::Answers, "127.0.0.2"}},
+       stagger,
+       kLong,
+       "try A, A won, 0 closed",
+       "connected to A"},
       {"a silent first address waits beside the second, which wins",
-       {{Peer::Silent, "127.0.0.2"}, {Peer::Answers, "127.0.0.3"}}, stagger, kLong,
-       "try A, try B late, B won, 1 closed", "connected to B"},
+       {{Peer::Silent, "127.0.0.2"}, {Peer::Answers, "127.0.0.3"}},
+       stagger,
+       kLong,
+       "try A, try B late, B won, 1 closed",
+       "connected to B"},
       {"a refused first address starts the second at once",
-       {{Peer::Refuses, "127.0.0.2"}, {Peer::Answers, "127.0.0.3"}}, kLong, kLong * 2,
-       "try A, A failed: connection refused, try B at once, B won, 0 closed", "connected to B"},
+       {{Peer::Refuses, "127.0.0.2"}, {Peer::Answers, "127.0.0.3"}},
+       kLong,
+       kLong * 2,
+       "try A, A failed: connection refused, try B at once, B won, 0 closed",
+       "connected to B"},
       {"an answering first address: the others are never tried",
-       {{Peer::Answers, "127.0.0.2"}, {Peer::Silent, "127.0.0.3"}}, kLong, kLong * 2,
-       "try A, A won, 0 closed", "connected to A"},
+       {{Peer::Answers, "127.0.0.2"}, {Peer::Silent, "127.0.0.3"}},
+       kLong,
+       kLong * 2,
+       "try A, A won, 0 closed",
+       "connected to A"},
       {"two silent before one that answers: both closed as it wins",
        {{Peer::Silent, "127.0.0.2"}, {Peer::Silent, "127.0.0.3"}, {Peer::Answers, "127.0.0.4"}},
-       stagger, kLong, "try A, try B late, try C late, C won, 2 closed", "connected to C"},
+       stagger,
+       kLong,
+       "try A, try B late, try C late, C won, 2 closed",
+       "connected to C"},
   });
 }
 
 TEST(StaggeredConnect, WhenEveryAddressFailsTheErrorNamesTheFirst) {
   runRows({
       {"every address refused: the first one's error",
-       {{Peer::Refuses, "127.0.0.2"}, {Peer::Refuses, "127.0.0.3"}}, kLong, kLong * 2,
+       {{Peer::Refuses, "127.0.0.2"}, {Peer::Refuses, "127.0.0.3"}},
+       kLong,
+       kLong * 2,
        "try A, A failed: connection refused, try B at once, B failed: connection refused",
        "A: connection refused"},
       {"every address silent: the time-out names the first",
-       {{Peer::Silent, "127.0.0.2"}, {Peer::Silent, "127.0.0.3"}}, kConnectStagger,
-       milliseconds(1200), "try A, try B late", "A: i/o timeout"},
+       {{Peer::Silent, "127.0.0.2"}, {Peer::Silent, "127.0.0.3"}},
+       kConnectStagger,
+       milliseconds(1200),
+       "try A, try B late",
+       "A: i/o timeout"},
       {"one silent address: waited for until the limit",
-       {{Peer::Silent, "127.0.0.2"}}, kConnectStagger, milliseconds(600), "try A",
+       {{Peer::Silent, "127.0.0.2"}},
+       kConnectStagger,
+       milliseconds(600),
+       "try A",
        "A: i/o timeout"},
       {"a refused first and a silent second: the time-out names the one that was waiting",
-       {{Peer::Refuses, "127.0.0.2"}, {Peer::Silent, "127.0.0.3"}}, kLong, milliseconds(600),
-       "try A, A failed: connection refused, try B at once", "B: i/o timeout"},
+       {{Peer::Refuses, "127.0.0.2"}, {Peer::Silent, "127.0.0.3"}},
+       kLong,
+       milliseconds(600),
+       "try A, A failed: connection refused, try B at once",
+       "B: i/o timeout"},
       {"a limit already passed: nothing is tried",
-       {{Peer::Answers, "127.0.0.2"}, {Peer::Answers, "127.0.0.3"}}, kConnectStagger,
-       milliseconds(0), "", "A: i/o timeout"},
+       {{Peer::Answers, "127.0.0.2"}, {Peer::Answers, "127.0.0.3"}},
+       kConnectStagger,
+       milliseconds(0),
+       "",
+       "A: i/o timeout"},
   });
 }
 
@@ -205,10 +235,16 @@ TEST(StaggeredConnect, FamiliesTakeTurns) {
   runRows({
       {"IPv6 first, as the resolver gave it",
        {{Peer::Silent, "::1"}, {Peer::Silent, "::1"}, {Peer::Answers, "127.0.0.2"}},
-       kConnectStagger, kLong, "try A, try C late, C won, 1 closed", "connected to C"},
+       kConnectStagger,
+       kLong,
+       "try A, try C late, C won, 1 closed",
+       "connected to C"},
       {"IPv4 first",
        {{Peer::Silent, "127.0.0.2"}, {Peer::Refuses, "127.0.0.3"}, {Peer::Answers, "::1"}},
-       kConnectStagger, kLong, "try A, try C late, C won, 1 closed", "connected to C"},
+       kConnectStagger,
+       kLong,
+       "try A, try C late, C won, 1 closed",
+       "connected to C"},
   });
 }
 

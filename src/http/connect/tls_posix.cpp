@@ -40,8 +40,8 @@ class TlsTransport : public Transport {
       : io_(io), stream_(std::move(socket), context), deadline_(deadline) {}
 
   std::size_t readSome(char* into, std::size_t size, boost::system::error_code& ec) override {
-    const std::size_t n = readSomeBefore(io_, stream_, stream_.next_layer(), deadline_,
-                                         asio::buffer(into, size), ec);
+    const std::size_t n =
+        readSomeBefore(io_, stream_, stream_.next_layer(), deadline_, asio::buffer(into, size), ec);
     // A peer that closes without a TLS close message ends the stream all the same; the
     // framing of the reply tells whether anything is missing.
     if (ec == ssl::error::stream_truncated) ec = asio::error::eof;
@@ -155,8 +155,9 @@ std::unique_ptr<Transport> TlsConnector::handshake(asio::io_context& io, tcp::so
   }
   // Without a trusted root no certificate can be verified: say so rather than blame the server.
   if (!impl_->rootsFound) {
-    cause = "TLS handshake failed: no trusted root certificates found (set SSL_CERT_FILE or "
-            "SSL_CERT_DIR)";
+    cause =
+        "TLS handshake failed: no trusted root certificates found (set SSL_CERT_FILE or "
+        "SSL_CERT_DIR)";
     return nullptr;
   }
   auto transport =

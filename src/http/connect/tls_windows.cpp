@@ -118,9 +118,9 @@ std::optional<std::string> SchannelTransport::acquireCredentials() {
   // no client certificate is ever offered.
   settings.dwFlags =
       SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO_DEFAULT_CREDS | SCH_USE_STRONG_CRYPTO;
-  const SECURITY_STATUS status = ::AcquireCredentialsHandleW(
-      nullptr, const_cast<wchar_t*>(UNISP_NAME_W), SECPKG_CRED_OUTBOUND, nullptr, &settings,
-      nullptr, nullptr, &credentials_, nullptr);
+  const SECURITY_STATUS status =
+      ::AcquireCredentialsHandleW(nullptr, const_cast<wchar_t*>(UNISP_NAME_W), SECPKG_CRED_OUTBOUND,
+                                  nullptr, &settings, nullptr, nullptr, &credentials_, nullptr);
   if (status != SEC_E_OK) return handshakeFailure(systemMessage(status));
   haveCredentials_ = true;
   return std::nullopt;
@@ -129,8 +129,7 @@ std::optional<std::string> SchannelTransport::acquireCredentials() {
 // The protocol version the handshake ended with, and the server's certificate.
 std::optional<std::string> SchannelTransport::checkPeer(const Host& host) {
   SecPkgContext_ConnectionInfo connection{};
-  if (::QueryContextAttributesW(&context_, SECPKG_ATTR_CONNECTION_INFO, &connection) ==
-          SEC_E_OK &&
+  if (::QueryContextAttributesW(&context_, SECPKG_ATTR_CONNECTION_INFO, &connection) == SEC_E_OK &&
       (connection.dwProtocol & kTooOld))
     return handshakeFailure("protocol version older than TLS 1.2");
 
@@ -197,9 +196,8 @@ std::optional<std::string> SchannelTransport::negotiate(bool fromStart) {
     if (needInput) {
       if (auto failure = receiveMore()) return failure;
     }
-    SecBuffer input[2] = {
-        {static_cast<ULONG>(incoming_.size()), SECBUFFER_TOKEN, incoming_.data()},
-        {0, SECBUFFER_EMPTY, nullptr}};
+    SecBuffer input[2] = {{static_cast<ULONG>(incoming_.size()), SECBUFFER_TOKEN, incoming_.data()},
+                          {0, SECBUFFER_EMPTY, nullptr}};
     SecBufferDesc inputDesc{SECBUFFER_VERSION, 2, input};
     SecBuffer output[1] = {{0, SECBUFFER_TOKEN, nullptr}};
     SecBufferDesc outputDesc{SECBUFFER_VERSION, 1, output};
@@ -227,8 +225,7 @@ std::optional<std::string> SchannelTransport::negotiate(bool fromStart) {
     // Bytes after the handshake message are the start of the next one, or of the data.
     if (input[1].BufferType == SECBUFFER_EXTRA)
       incoming_.erase(0, incoming_.size() - input[1].cbBuffer);
-    else
-      incoming_.clear();
+    else incoming_.clear();
     if (status == SEC_E_OK) return std::nullopt;
     if (status != SEC_I_CONTINUE_NEEDED) return handshakeFailure(systemMessage(status));
     needInput = incoming_.empty();
@@ -261,11 +258,10 @@ bool SchannelTransport::decryptRecord(boost::system::error_code& ec) {
 // Decrypts the record at the start of what was received, when it is whole (`decrypted`). False
 // with `ec` on failure.
 bool SchannelTransport::decryptBuffered(boost::system::error_code& ec, bool& decrypted) {
-  SecBuffer buffers[4] = {
-      {static_cast<ULONG>(incoming_.size()), SECBUFFER_DATA, incoming_.data()},
-      {0, SECBUFFER_EMPTY, nullptr},
-      {0, SECBUFFER_EMPTY, nullptr},
-      {0, SECBUFFER_EMPTY, nullptr}};
+  SecBuffer buffers[4] = {{static_cast<ULONG>(incoming_.size()), SECBUFFER_DATA, incoming_.data()},
+                          {0, SECBUFFER_EMPTY, nullptr},
+                          {0, SECBUFFER_EMPTY, nullptr},
+                          {0, SECBUFFER_EMPTY, nullptr}};
   SecBufferDesc message{SECBUFFER_VERSION, 4, buffers};
   const SECURITY_STATUS status = ::DecryptMessage(&context_, &message, 0, nullptr);
   if (status == SEC_E_INCOMPLETE_MESSAGE) return true;

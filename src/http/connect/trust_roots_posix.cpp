@@ -63,7 +63,8 @@ std::vector<std::string_view> systemFolders() { return {std::begin(kFolders), st
 TrustLocations findTrustLocations(const platform::Environment& environment, const PathTest& isFile,
                                   const PathTest& isFolder) {
   TrustLocations locations;
-  if (const std::optional<std::string> file = setting(environment, platform::settings::kSslCertFile)) {
+  if (const std::optional<std::string> file =
+          setting(environment, platform::settings::kSslCertFile)) {
     if (isFile(*file)) locations.bundle = *file;
   } else {
     for (const char* bundle : kBundles) {
@@ -74,7 +75,8 @@ TrustLocations findTrustLocations(const platform::Environment& environment, cons
     }
   }
   std::vector<std::string> folders;
-  if (const std::optional<std::string> dir = setting(environment, platform::settings::kSslCertDir)) {
+  if (const std::optional<std::string> dir =
+          setting(environment, platform::settings::kSslCertDir)) {
     std::string_view rest = *dir;
     while (!rest.empty()) {
       const std::size_t colon = rest.find(':');

@@ -13,8 +13,8 @@ namespace {
 // within the limit.
 TEST(AppendWithin, GrowsToTheLimitAndNoFurther) {
   constexpr std::size_t kLimit = 1 << 20;
-  for (const std::size_t piece : {std::size_t{1}, std::size_t{1000}, std::size_t{16384},
-                                  std::size_t{300000}, kLimit}) {
+  for (const std::size_t piece :
+       {std::size_t{1}, std::size_t{1000}, std::size_t{16384}, std::size_t{300000}, kLimit}) {
     std::string body;
     std::vector<std::size_t> capacities{body.capacity()};
     const std::string bytes(piece, 'b');

@@ -20,8 +20,7 @@ class GzipDecoder {
   /// start no new member); the bytes decoded before the fault stay in `out`. Also returns false,
   /// with tooLarge() true, before `out` would grow past `limit` bytes: a small piece may decode
   /// to a great many bytes.
-  bool feed(std::string_view piece, std::string& out,
-            std::size_t limit = std::string::npos);
+  bool feed(std::string_view piece, std::string& out, std::size_t limit = std::string::npos);
 
   /// True once feed stopped at its limit.
   bool tooLarge() const;

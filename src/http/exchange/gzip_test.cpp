@@ -18,7 +18,8 @@ std::string longText() {
 TEST(GzipDecoder, DecodesWholeAndPiecewiseInput) {
   const std::string plain = longText();
   const std::string packed = gzipped(plain);
-  for (const std::size_t pieceSize : {packed.size(), std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+  for (const std::size_t pieceSize :
+       {packed.size(), std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
     GzipDecoder decoder;
     std::string out;
     for (std::size_t at = 0; at < packed.size(); at += pieceSize)

@@ -11,7 +11,7 @@ namespace {
 namespace chrono = std::chrono;
 
 constexpr std::array<std::string_view, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+                                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // The words of the text, split at blanks (one or more: asctime pads the day with a blank).
 std::vector<std::string_view> words(std::string_view text) {

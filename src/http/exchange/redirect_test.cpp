@@ -45,8 +45,8 @@ TEST(AfterReply, ChoosesTheFollowUp) {
   };
   for (const auto& c : cases) {
     std::string cause;
-    const RedirectStep step =
-        afterReply(c.sent, splitRequestUrl(c.sent.url, cause).value(), c.number, c.status, c.location);
+    const RedirectStep step = afterReply(c.sent, splitRequestUrl(c.sent.url, cause).value(),
+                                         c.number, c.status, c.location);
     EXPECT_EQ(step.kind, c.kind) << c.name;
     if (c.kind != Kind::Follow) continue;
     EXPECT_EQ(step.next.method, c.method) << c.name;

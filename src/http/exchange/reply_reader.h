@@ -33,10 +33,10 @@ struct KeptField {
 
 struct ReadReply {
   int status = 0;
-  std::string body;      ///< decoded when the reply says Content-Encoding: gzip
-  std::string location;  ///< the first Location field's value, or empty
-  std::string retryAfter;  ///< the first Retry-After field's value, or empty
-  std::string reason;      ///< the reason phrase of the status line, as far as it is kept
+  std::string body;               ///< decoded when the reply says Content-Encoding: gzip
+  std::string location;           ///< the first Location field's value, or empty
+  std::string retryAfter;         ///< the first Retry-After field's value, or empty
+  std::string reason;             ///< the reason phrase of the status line, as far as it is kept
   std::size_t reasonLeftOut = 0;  ///< bytes of the reason phrase that were not kept
   /// The header fields as received, as far as they are kept, when the read was asked to keep
   /// them; and how many more fields there were.

@@ -16,7 +16,8 @@ std::vector<std::deque<std::string>> splittings(const std::string& bytes) {
   std::vector<std::deque<std::string>> all{{bytes}};
   for (std::size_t size = 1; size <= 9; ++size) {
     std::deque<std::string> pieces;
-    for (std::size_t at = 0; at < bytes.size(); at += size) pieces.push_back(bytes.substr(at, size));
+    for (std::size_t at = 0; at < bytes.size(); at += size)
+      pieces.push_back(bytes.substr(at, size));
     all.push_back(pieces);
   }
   return all;
@@ -32,7 +33,9 @@ TEST(ReadReply, FramesTheBodyHoweverTheBytesArrive) {
     bool reusable;
   } cases[] = {
       {"content length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", 200, "hello", true},
-      {"chunked", "HTTP/1.1 201 Created\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n2;x=y\r\nde\r\n0\r\nT: v\r\n\r\n",
+      {"chunked",
+       "HTTP/1.1 201 Created\r\nTransfer-Encoding: "
+       "chunked\r\n\r\n3\r\nabc\r\n2;x=y\r\nde\r\n0\r\nT: v\r\n\r\n",
        201, "abcde", true},
       {"until close", "HTTP/1.1 200 OK\r\n\r\nall of it", 200, "all of it", false},
       {"empty 204", "HTTP/1.1 204 No Content\r\n\r\n", 204, "", true},
@@ -47,18 +50,20 @@ TEST(ReadReply, FramesTheBodyHoweverTheBytesArrive) {
        "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nNot found",
        404, "Not found", true},
       {"101 is final", "HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\n\r\n", 101, "", false},
-      {"gzip", "HTTP/1.1 200 OK\r\nContent-Encoding: GZip\r\nContent-Length: " +
-                   std::to_string(zipped.size()) + "\r\n\r\n" + zipped,
+      {"gzip",
+       "HTTP/1.1 200 OK\r\nContent-Encoding: GZip\r\nContent-Length: " +
+           std::to_string(zipped.size()) + "\r\n\r\n" + zipped,
        200, "hello, gzip", true},
-      {"gzip chunked", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" +
-                           [&] {
-                             char size[16];
-                             std::snprintf(size, sizeof size, "%zx\r\n", zipped.size());
-                             return size + zipped + "\r\n0\r\n\r\n";
-                           }(),
+      {"gzip chunked",
+       "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" +
+           [&] {
+             char size[16];
+             std::snprintf(size, sizeof size, "%zx\r\n", zipped.size());
+             return size + zipped + "\r\n0\r\n\r\n";
+           }(),
        200, "hello, gzip", true},
-      {"other encodings left alone", "HTTP/1.1 200 OK\r\nContent-Encoding: br\r\nContent-Length: 3\r\n\r\nxyz",
-       200, "xyz", true},
+      {"other encodings left alone",
+       "HTTP/1.1 200 OK\r\nContent-Encoding: br\r\nContent-Length: 3\r\n\r\nxyz", 200, "xyz", true},
   };
   for (const auto& c : cases) {
     for (auto& pieces : splittings(c.bytes)) {
@@ -92,19 +97,30 @@ TEST(ReadReply, EndsTheBodyAtAReadErrorOrDamage) {
     boost::system::error_code end;
     std::string body;
   } cases[] = {
-      {"closed before content length", {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"},
-       boost::asio::error::eof, "abc"},
-      {"reset in the body", {"HTTP/1.1 500 Oops\r\nContent-Length: 10\r\n\r\nab", "c"},
-       boost::asio::error::connection_reset, "abc"},
-      {"reset while reading until close", {"HTTP/1.1 200 OK\r\n\r\nabc"},
-       boost::asio::error::connection_reset, "abc"},
-      {"chunked cut short", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n5\r\nde"},
-       boost::asio::error::eof, "abcde"},
-      {"broken chunk framing", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabcXYZ"},
-       boost::asio::error::eof, "abc"},
+      {"closed before content length",
+       {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"},
+       boost::asio::error::eof,
+       "abc"},
+      {"reset in the body",
+       {"HTTP/1.1 500 Oops\r\nContent-Length: 10\r\n\r\nab", "c"},
+       boost::asio::error::connection_reset,
+       "abc"},
+      {"reset while reading until close",
+       {"HTTP/1.1 200 OK\r\n\r\nabc"},
+       boost::asio::error::connection_reset,
+       "abc"},
+      {"chunked cut short",
+       {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n5\r\nde"},
+       boost::asio::error::eof,
+       "abcde"},
+      {"broken chunk framing",
+       {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabcXYZ"},
+       boost::asio::error::eof,
+       "abc"},
       {"truncated gzip",
        {"HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + zipped.substr(0, zipped.size() - 8)},
-       boost::asio::error::eof, std::string(5000, 'z') + "tail"},
+       boost::asio::error::eof,
+       std::string(5000, 'z') + "tail"},
   };
   for (const auto& c : cases) {
     ScriptedTransport transport(c.pieces, c.end);
@@ -137,8 +153,8 @@ TEST(ReadReply, ARunOutDeadlineFailsTheReadWhereverItComes) {
       {"in a body of known length", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nhello world"},
       {"in a chunked body", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n"},
       {"in a body read until close", "HTTP/1.1 500 Oops\r\n\r\nall of it"},
-      {"in a gzip body", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" +
-                             zipped.substr(0, zipped.size() / 2)},
+      {"in a gzip body",
+       "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + zipped.substr(0, zipped.size() / 2)},
   };
   for (const auto& c : cases) {
     ScriptedTransport transport({c.bytes}, boost::asio::error::timed_out);
@@ -158,16 +174,27 @@ TEST(ReadReply, FailsWithoutACompleteHead) {
   } cases[] = {
       {"nothing", {}, boost::asio::error::eof, "unexpected EOF"},
       {"half a head", {"HTTP/1.1 200 OK\r\nContent-"}, boost::asio::error::eof, "unexpected EOF"},
-      {"only interim replies", {"HTTP/1.1 100 Continue\r\n\r\n"}, boost::asio::error::eof,
+      {"only interim replies",
+       {"HTTP/1.1 100 Continue\r\n\r\n"},
+       boost::asio::error::eof,
        "unexpected EOF"},
-      {"reset", {"HTTP/1.1 200"}, boost::asio::error::connection_reset,
+      {"reset",
+       {"HTTP/1.1 200"},
+       boost::asio::error::connection_reset,
        "read: connection reset by peer"},
       {"not HTTP", {"SSH-2.0-OpenSSH\r\n\r\n"}, boost::asio::error::eof, "malformed HTTP response"},
-      {"bad status", {"HTTP/1.1 2000 OK\r\n\r\n"}, boost::asio::error::eof, "malformed HTTP response"},
-      {"bad field", {"HTTP/1.1 200 OK\r\nNo colon here\r\n\r\n"}, boost::asio::error::eof,
+      {"bad status",
+       {"HTTP/1.1 2000 OK\r\n\r\n"},
+       boost::asio::error::eof,
        "malformed HTTP response"},
-      {"conflicting lengths", {"HTTP/1.1 200 OK\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab"},
-       boost::asio::error::eof, "malformed HTTP response"},
+      {"bad field",
+       {"HTTP/1.1 200 OK\r\nNo colon here\r\n\r\n"},
+       boost::asio::error::eof,
+       "malformed HTTP response"},
+      {"conflicting lengths",
+       {"HTTP/1.1 200 OK\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab"},
+       boost::asio::error::eof,
+       "malformed HTTP response"},
   };
   for (const auto& c : cases) {
     ScriptedTransport transport(c.pieces, c.end);
@@ -178,7 +205,7 @@ TEST(ReadReply, FailsWithoutACompleteHead) {
 }
 
 TEST(ReadReply, CountsAllHeadsAgainstTheLimit) {
-  const std::string interim = "HTTP/1.1 100 Continue\r\n\r\n";  // 25 bytes
+  const std::string interim = "HTTP/1.1 100 Continue\r\n\r\n";               // 25 bytes
   const std::string final = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";  // 38 bytes
   ASSERT_EQ(interim.size(), 25u);
   ASSERT_EQ(final.size(), 38u);
@@ -221,8 +248,9 @@ TEST(ReadReply, RefusesABodyOverTheLimit) {
       {"an error page over the limit", "HTTP/1.1 500 Oops\r\nContent-Length: 4096\r\n\r\n" + big,
        1000, false},
       {"until close", "HTTP/1.1 200 OK\r\n\r\n" + big, 1000, false},
-      {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1000\r\n" + big +
-                      "\r\n1000\r\n" + big + "\r\n0\r\n\r\n",
+      {"chunked",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1000\r\n" + big + "\r\n1000\r\n" +
+           big + "\r\n0\r\n\r\n",
        5000, false},
       {"compressed", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + bomb, 1 << 20, true},
       {"compression bomb", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + bomb,
@@ -242,7 +270,8 @@ TEST(ReadReply, RefusesABodyOverTheLimit) {
 }
 
 TEST(ReadReply, ReturnsTheLocationAndReadsNoBodyForHeadOnly) {
-  ScriptedTransport redirect({"HTTP/1.1 302 Found\r\nLocation: /next\r\nContent-Length: 3\r\n\r\nabc"});
+  ScriptedTransport redirect(
+      {"HTTP/1.1 302 Found\r\nLocation: /next\r\nContent-Length: 3\r\n\r\nabc"});
   const ReplyOutcome moved = readReply(redirect);
   ASSERT_TRUE(moved.ok);
   EXPECT_EQ(moved.reply.location, "/next");
@@ -263,12 +292,14 @@ TEST(ReadReply, ReadsHeaderFieldsLongerThan64KiB) {
     const char* name;
     std::string bytes;
   } cases[] = {
-      {"header field", "HTTP/1.1 200 OK\r\nX-Long: " + longValue + "\r\nContent-Length: 2\r\n\r\nok"},
+      {"header field",
+       "HTTP/1.1 200 OK\r\nX-Long: " + longValue + "\r\nContent-Length: 2\r\n\r\nok"},
       {"one field as long as the head may be",
        "HTTP/1.1 200 OK\r\nX-Long: " + std::string(kReplyHeadLimit - 64, 'v') +
            "\r\nContent-Length: 2\r\n\r\nok"},
-      {"trailer field", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\nX-Long: " +
-                            longValue + "\r\n\r\n"},
+      {"trailer field",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\nX-Long: " + longValue +
+           "\r\n\r\n"},
   };
   for (const auto& c : cases) {
     ScriptedTransport transport({c.bytes});

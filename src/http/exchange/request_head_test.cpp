@@ -19,7 +19,10 @@ TEST(RequestHeadBytes, WritesFieldsInTheFixedOrder) {
     std::string expected;
   } cases[] = {
       {"instance request",
-       {"POST", "/instance/?hostname=web+01", "192.0.2.10:8000", 0,
+       {"POST",
+        "/instance/?hostname=web+01",
+        "192.0.2.10:8000",
+        0,
         {{"Content-Type", "application/x-www-form-urlencoded"}}},
        "POST /instance/?hostname=web+01 HTTP/1.1\r\nHost: 192.0.2.10:8000\r\n" + ua +
            "Content-Length: 0\r\nContent-Type: application/x-www-form-urlencoded\r\n"
@@ -29,7 +32,10 @@ TEST(RequestHeadBytes, WritesFieldsInTheFixedOrder) {
        "POST /policy/ HTTP/1.1\r\nHost: [2001:db8::1]:8000\r\n" + ua +
            "Content-Length: 54\r\nContent-Type: x\r\nAccept-Encoding: gzip\r\n\r\n"},
       {"GET follow-up through a proxy: no Content-Length, own fields sorted by name",
-       {"GET", "http://192.0.2.10:8000/next", "192.0.2.10:8000", std::nullopt,
+       {"GET",
+        "http://192.0.2.10:8000/next",
+        "192.0.2.10:8000",
+        std::nullopt,
         {{"Referer", "http://192.0.2.10:8000/instance/"},
          {"Proxy-Authorization", "Basic dTpw"},
          {"Content-Type", "application/x-www-form-urlencoded"}}},

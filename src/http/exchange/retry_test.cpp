@@ -72,10 +72,19 @@ TEST(Retry, WaitIsRetryAfterPlusCappedExponentialJitter) {
     double random;
     nanoseconds wait;
   } cases[] = {
-      {0, 0s, 0.0, 0s},       {0, 0s, 0.5, 500ms},   {1, 0s, 0.5, 1s},    {2, 0s, 0.5, 2s},
-      {4, 0s, 0.5, 8s},       {5, 0s, 0.5, 15s},     {6, 0s, 0.75, 22500ms},
-      {40, 0s, 0.5, 15s},     {1000, 0s, 0.5, 15s},  {0, 1s, 0.0, 1s},    {0, 1s, 0.25, 1250ms},
-      {3, 10s, 0.5, 14s},     {0, hours(24 * 365 * 2), 0.0, hours(24 * 365)},
+      {0, 0s, 0.0, 0s},
+      {0, 0s, 0.5, 500ms},
+      {1, 0s, 0.5, 1s},
+      {2, 0s, 0.5, 2s},
+      {4, 0s, 0.5, 8s},
+      {5, 0s, 0.5, 15s},
+      {6, 0s, 0.75, 22500ms},
+      {40, 0s, 0.5, 15s},
+      {1000, 0s, 0.5, 15s},
+      {0, 1s, 0.0, 1s},
+      {0, 1s, 0.25, 1250ms},
+      {3, 10s, 0.5, 14s},
+      {0, hours(24 * 365 * 2), 0.0, hours(24 * 365)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.retry);

@@ -49,8 +49,8 @@ std::string traceField(std::string_view name, std::string_view value, std::size_
   const bool secret = lower == "authorization" || lower == "proxy-authorization";
   if (secret) return traceText(name) + ": ***";
   // A redirect's target as the trace shows every URL: without its user info.
-  std::string text = traceText(name) + ": " +
-                     traceText(lower == "location" ? withoutUserInfo(value) : value);
+  std::string text =
+      traceText(name) + ": " + traceText(lower == "location" ? withoutUserInfo(value) : value);
   if (leftOut > 0) text += text::leftOutText(leftOut, "byte");
   return text;
 }
@@ -64,12 +64,9 @@ std::string traceBody(std::string_view body) {
 std::string traceDuration(std::chrono::nanoseconds duration) {
   const double ms = static_cast<double>(duration.count()) / 1e6;
   char text[32];
-  if (ms < 10)
-    std::snprintf(text, sizeof text, "%.1f ms", ms);
-  else if (ms < 1000)
-    std::snprintf(text, sizeof text, "%.0f ms", ms);
-  else
-    std::snprintf(text, sizeof text, "%.2f s", ms / 1000);
+  if (ms < 10) std::snprintf(text, sizeof text, "%.1f ms", ms);
+  else if (ms < 1000) std::snprintf(text, sizeof text, "%.0f ms", ms);
+  else std::snprintf(text, sizeof text, "%.2f s", ms / 1000);
   return text;
 }
 

@@ -39,14 +39,19 @@ TEST(Trace, ServerTextIsEscapedOnlyWhenItNeedsIt) {
       {"say \"hi\"", "\"say \\\"hi\\\"\""},
       {"back\\slash", "\"back\\\\slash\""},
       {"\xff", "\"\\xff\""},
-      {"\xe2\x80\xae" "evil", "\"\\u202eevil\""},
+      {"\xe2\x80\xae"
+       "evil",
+       "\"\\u202eevil\""},
   };
   for (const auto& c : cases) EXPECT_EQ(traceText(c.text), c.shown) << c.shown;
 }
 
 TEST(Trace, LongTextIsShownWithinItsBound) {
   EXPECT_EQ(traceTextWithin("abc", 3), "abc");
-  EXPECT_EQ(traceTextWithin("ab\x1b" "cd", 3), "\"ab\\x1b\"\xe2\x80\xa6 (2 more bytes)");
+  EXPECT_EQ(traceTextWithin("ab\x1b"
+                            "cd",
+                            3),
+            "\"ab\\x1b\"\xe2\x80\xa6 (2 more bytes)");
   EXPECT_EQ(traceTextWithin("a\xc3\xa9", 2), "a\xe2\x80\xa6 (2 more bytes)");
 }
 
@@ -95,13 +100,14 @@ TEST(Trace, RequestsShowTheirLineAndAtLevelTwoTheirFieldsWithoutSecrets) {
             std::vector<std::string>{"hov: > POST http://10.0.0.5:8000/policy/ HTTP/1.1\n"});
   Captured details;
   traceRequest(details.trace(2), request);
-  EXPECT_EQ(details.lines, std::vector<std::string>{  // in one write
-                               "hov: > POST http://10.0.0.5:8000/policy/ HTTP/1.1\n"
-                               "hov: > Host: 10.0.0.5:8000\n"
-                               "hov: > Content-Length: 8\n"
-                               "hov: > Proxy-Authorization: ***\n"
-                               "hov: > Authorization: ***\n"
-                               "hov: > body (8 bytes): \"copies=1\"\n"});
+  EXPECT_EQ(details.lines,
+            std::vector<std::string>{// in one write
+                                     "hov: > POST http://10.0.0.5:8000/policy/ HTTP/1.1\n"
+                                     "hov: > Host: 10.0.0.5:8000\n"
+                                     "hov: > Content-Length: 8\n"
+                                     "hov: > Proxy-Authorization: ***\n"
+                                     "hov: > Authorization: ***\n"
+                                     "hov: > body (8 bytes): \"copies=1\"\n"});
 }
 
 TEST(Trace, RepliesShowTheirStatusAndAtLevelTwoFieldsAndBody) {
@@ -115,11 +121,12 @@ TEST(Trace, RepliesShowTheirStatusAndAtLevelTwoFieldsAndBody) {
   EXPECT_EQ(steps.lines, std::vector<std::string>{"hov: < 503 \"Busy\\x1b[31m\" in 12 ms\n"});
   Captured details;
   traceReply(details.trace(2), reply, 12ms);
-  EXPECT_EQ(details.lines, std::vector<std::string>{  // in one write
-                               "hov: < 503 \"Busy\\x1b[31m\" in 12 ms\n"
-                               "hov: < Retry-After: 1\n"
-                               "hov: < \"Set\\a\": x\n"
-                               "hov: < body (11 bytes): \"try later\\r\\n\"\n"});
+  EXPECT_EQ(details.lines,
+            std::vector<std::string>{// in one write
+                                     "hov: < 503 \"Busy\\x1b[31m\" in 12 ms\n"
+                                     "hov: < Retry-After: 1\n"
+                                     "hov: < \"Set\\a\": x\n"
+                                     "hov: < body (11 bytes): \"try later\\r\\n\"\n"});
 }
 
 // What the reply reader left out of a long reason phrase, of long fields and of many fields,
@@ -133,12 +140,12 @@ TEST(Trace, RepliesSayWhatWasLeftOut) {
   reply.fieldsLeftOut = 2500000;
   Captured details;
   traceReply(details.trace(2), reply, 12ms);
-  EXPECT_EQ(details.lines, std::vector<std::string>{
-                               "hov: < 200 O\xe2\x80\xa6 (1 more byte) in 12 ms\n"
-                               "hov: < X-Long: vvv\xe2\x80\xa6 (5000 more bytes)\n"
-                               "hov: < Authorization: ***\n"
-                               "hov: < \xe2\x80\xa6 (2500000 more fields)\n"
-                               "hov: < body (0 bytes): \"\"\n"});
+  EXPECT_EQ(details.lines,
+            std::vector<std::string>{"hov: < 200 O\xe2\x80\xa6 (1 more byte) in 12 ms\n"
+                                     "hov: < X-Long: vvv\xe2\x80\xa6 (5000 more bytes)\n"
+                                     "hov: < Authorization: ***\n"
+                                     "hov: < \xe2\x80\xa6 (2500000 more fields)\n"
+                                     "hov: < body (0 bytes): \"\"\n"});
 }
 
 TEST(Trace, ProxyChoiceNeverShowsTheSetting) {

@@ -1,6 +1,5 @@
 #include "http/url/proxy.h"
 
-
 #include "http/url/ascii.h"
 #include "http/url/url_reading.h"
 #include "platform/environment_settings.h"
@@ -94,8 +93,8 @@ std::string base64(std::string_view bytes) {
     out += digits[(v >> 12) & 63];
     out += "==";
   } else if (i + 2 == bytes.size()) {
-    const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 |
-                       static_cast<unsigned char>(bytes[i + 1]) << 8;
+    const unsigned v =
+        static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8;
     out += digits[v >> 18];
     out += digits[(v >> 12) & 63];
     out += digits[(v >> 6) & 63];
@@ -121,8 +120,7 @@ std::optional<std::string> firstSet(const platform::Environment& environment,
 // The proxy URL of a setting ("host:port" means http://host:port).
 ProxyChoice parseProxySetting(const std::string& setting, const std::string& variable) {
   ProxyChoice choice;
-  const std::string text =
-      setting.find("://") == std::string::npos ? "http://" + setting : setting;
+  const std::string text = setting.find("://") == std::string::npos ? "http://" + setting : setting;
   const std::optional<ReadUrl> url = readAbsoluteUrl(text);
   if (!url) {
     choice.cause = "invalid proxy URL in " + variable;
@@ -143,8 +141,8 @@ ProxyChoice parseProxySetting(const std::string& setting, const std::string& var
   std::string hostCause;
   std::optional<Host> read = readHost(host, hostCause);
   if (!read) {
-    choice.cause = "invalid host " + text::quote(host) + " in the proxy URL in " + variable +
-                   ": " + hostCause;
+    choice.cause =
+        "invalid host " + text::quote(host) + " in the proxy URL in " + variable + ": " + hostCause;
     return choice;
   }
   proxy.host = std::move(*read);
@@ -207,8 +205,8 @@ ProxyChoice proxyFor(const RequestUrl& url, const platform::Environment& environ
   const std::optional<std::string> setting = firstSet(environment, proxySetting, variable);
   if (!setting) {
     ProxyChoice none;
-    none.reason = std::string(proxySetting.name) + " and " + std::string(proxySetting.lowerCaseName) +
-                  " are unset or empty";
+    none.reason = std::string(proxySetting.name) + " and " +
+                  std::string(proxySetting.lowerCaseName) + " are unset or empty";
     return none;
   }
   if (!url.https) {
@@ -218,7 +216,8 @@ ProxyChoice proxyFor(const RequestUrl& url, const platform::Environment& environ
         environment(std::string(platform::settings::kRequestMethod.name));
     if (requestMethod && !requestMethod->empty())
       return {std::nullopt,
-              "refusing to use the " + variable + " setting when REQUEST_METHOD is set (CGI)", {}};
+              "refusing to use the " + variable + " setting when REQUEST_METHOD is set (CGI)",
+              {}};
   }
   ProxyChoice direct;
   if (bypassesProxy("", url.host, url.port)) {

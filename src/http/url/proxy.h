@@ -34,11 +34,12 @@ struct ProxyChoice {
 ProxyChoice proxyFor(const RequestUrl& url, const platform::Environment& environment);
 
 /// True when the destination is reached directly: it is loopback (Host::loopback: "localhost",
-/// a name under ".localhost", a loopback address), or the NO_PROXY list names it. Entries: "*"; an IP address; a CIDR range ("10.0.0.0/8",
-/// "2001:db8::/32"); a host name, which also covers all its subdomains, with or without a
-/// leading "." or "*." ("example.com", ".example.com" and "*.example.com" all cover
-/// example.com and www.example.com); any name or address may carry ":port" (IPv6 in brackets),
-/// and then covers only that port. Names compare without regard to letter case.
+/// a name under ".localhost", a loopback address), or the NO_PROXY list names it. Entries: "*"; an
+/// IP address; a CIDR range ("10.0.0.0/8", "2001:db8::/32"); a host name, which also covers all its
+/// subdomains, with or without a leading "." or "*." ("example.com", ".example.com" and
+/// "*.example.com" all cover example.com and www.example.com); any name or address may carry
+/// ":port" (IPv6 in brackets), and then covers only that port. Names compare without regard to
+/// letter case.
 bool bypassesProxy(std::string_view noProxy, const Host& host, std::uint16_t port);
 
 }  // namespace http

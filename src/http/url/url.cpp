@@ -173,8 +173,8 @@ std::optional<std::string> resolveLocation(const RequestUrl& base, std::string_v
   const std::string shown = withoutUserInfo(location);
   const std::optional<ReadUrl> reference = readUrlReference(location);
   if (!reference) {
-    cause = "failed to parse Location header " + text::quote(shown) + ": " +
-            describeUrlFault(shown);
+    cause =
+        "failed to parse Location header " + text::quote(shown) + ": " + describeUrlFault(shown);
     return std::nullopt;
   }
   const std::string baseText = absoluteTarget(base);
@@ -182,8 +182,8 @@ std::optional<std::string> resolveLocation(const RequestUrl& base, std::string_v
   const std::optional<std::string> resolved =
       baseUrl ? resolveReference(*baseUrl, *reference) : std::nullopt;
   if (!resolved) {
-    cause = "failed to parse Location header " + text::quote(shown) +
-            ": cannot resolve against " + text::quote(baseText);
+    cause = "failed to parse Location header " + text::quote(shown) + ": cannot resolve against " +
+            text::quote(baseText);
     return std::nullopt;
   }
   return resolved;

@@ -48,8 +48,8 @@ std::string hostPort(std::string_view host, std::uint16_t port);
 std::string absoluteTarget(const RequestUrl& url);
 
 /// The Location value resolved against the URL of the redirected request, as an absolute URL;
-/// nullopt with the cause "failed to parse Location header \"...\": <fault>" when it does not parse,
-/// the value shown and its fault described without its user info (withoutUserInfo).
+/// nullopt with the cause "failed to parse Location header \"...\": <fault>" when it does not
+/// parse, the value shown and its fault described without its user info (withoutUserInfo).
 std::optional<std::string> resolveLocation(const RequestUrl& base, std::string_view location,
                                            std::string& cause);
 

@@ -41,8 +41,8 @@ TEST(ReadUrlReference, ReadsHostsThatBeginLikeAnIpv4AddressAsNames) {
     const boost::urls::url url = read->whole();
     EXPECT_EQ(url.buffer(), c.text);
     EXPECT_EQ(url.host_type(), c.host.find_first_not_of("0123456789.") == std::string_view::npos
-                                    ? boost::urls::host_type::ipv4
-                                    : boost::urls::host_type::name)
+                                   ? boost::urls::host_type::ipv4
+                                   : boost::urls::host_type::name)
         << c.text;
     EXPECT_EQ(url.encoded_host(), c.host) << c.text;
     EXPECT_EQ(url.port(), c.port) << c.text;

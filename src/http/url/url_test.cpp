@@ -70,8 +70,9 @@ TEST(SplitRequestUrl, RefusesWhatCannotBeRequested) {
       // dot for "any name under it".
       {"https://.test/", "invalid host \".test\": a DNS name with an empty label"},
       {"http://u:pw@a..b:8000/", "invalid host \"a..b\": a DNS name with an empty label"},
-      {"https://www.example.test../", "invalid host \"www.example.test..\": a DNS name with an "
-                                      "empty label"},
+      {"https://www.example.test../",
+       "invalid host \"www.example.test..\": a DNS name with an "
+       "empty label"},
   };
   for (const auto& c : cases) {
     std::string cause;
@@ -116,7 +117,8 @@ TEST(AbsoluteTarget, KeepsTheAuthorityBracketsIpv6AndDropsUserInfoAndFragment) {
     std::string_view url;
     std::string_view expected;
   } cases[] = {
-      {"http://192.0.2.10:8000/instance/?hostname=a", "http://192.0.2.10:8000/instance/?hostname=a"},
+      {"http://192.0.2.10:8000/instance/?hostname=a",
+       "http://192.0.2.10:8000/instance/?hostname=a"},
       {"http://2001:db8::1:8000/policy/", "http://[2001:db8::1]:8000/policy/"},
       {"https://[::1]/x", "https://[::1]/x"},
       {"http://example.com?x", "http://example.com/?x"},
