@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstddef>
+
 namespace testsupport {
 
 namespace {
@@ -69,12 +71,27 @@ SilentListener::~SilentListener() {
 
 // The system's own account of the listener: for a listening socket, tcpi_unacked is the number
 // of connections in its queue and tcpi_sacked the queue's length. Past that length, every SYN
-// is dropped and its sender waits.
-bool SilentListener::queueFull() const {
+// is dropped and its sender waits. Nothing where the system does not give the account (a user-mode
+// emulator that does not pass TCP_INFO on, or answers it with a single number).
+std::optional<bool> SilentListener::queueFull() const {
   tcp_info info{};
   socklen_t length = sizeof info;
-  if (::getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return false;
+  const socklen_t needed = offsetof(tcp_info, tcpi_sacked) + sizeof info.tcpi_sacked;
+  if (::getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 || length < needed)
+    return std::nullopt;
   return info.tcpi_unacked > info.tcpi_sacked;
+}
+
+// Whether a connection attempt of its own gets no answer within a fifth of a second: the proof
+// of a full queue from outside, where the system gives no account of it.
+bool SilentListener::attemptUnanswered(const sockaddr_storage& address, socklen_t length) const {
+  const int probe = ::socket(address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (probe < 0) return false;
+  ::connect(probe, reinterpret_cast<const sockaddr*>(&address), length);
+  pollfd answer{probe, POLLOUT, 0};
+  const bool unanswered = ::poll(&answer, 1, 200) == 0;
+  ::close(probe);
+  return unanswered;
 }
 
 bool SilentListener::fillQueue() {
@@ -83,7 +100,7 @@ bool SilentListener::fillQueue() {
   socklen_t length;
   addressOf(address_, port_, address, length);
   for (int& fd : fillers_) {
-    if (queueFull()) return true;
+    if (queueFull().value_or(false)) return true;
     fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     ::connect(fd, reinterpret_cast<sockaddr*>(&address), length);
@@ -91,7 +108,8 @@ bool SilentListener::fillQueue() {
     pollfd connected{fd, POLLOUT, 0};
     ::poll(&connected, 1, 2000);
   }
-  return queueFull();
+  const std::optional<bool> full = queueFull();
+  return full ? *full : attemptUnanswered(address, length);
 }
 
 }  // namespace testsupport

@@ -4,7 +4,10 @@
 // and the outcome does not depend on luck (as a port taken from a closed socket would).
 #pragma once
 
+#include <sys/socket.h>
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace testsupport {
@@ -42,11 +45,13 @@ class SilentListener {
   std::uint16_t port() const { return port_; }
 
   /// Fills the queue with connections of its own; false when that could not be done or the
-  /// system does not say that the queue is full.
+  /// queue is not full: the system says so, or, where it gives no account, an attempt of the
+  /// listener's own is answered.
   bool fillQueue();
 
  private:
-  bool queueFull() const;
+  std::optional<bool> queueFull() const;
+  bool attemptUnanswered(const sockaddr_storage& address, socklen_t length) const;
 
   std::string address_;
   int fd_ = -1;
