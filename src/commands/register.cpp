@@ -12,6 +12,7 @@
 #include "cli/ip_value.h"
 #include "http/client.h"
 #include "platform/console.h"
+#include "platform/memory.h"
 #include "text/quote.h"
 #include "text/unicode.h"
 
@@ -56,6 +57,9 @@ std::optional<cli::Failure> reportReply(const http::PostResult& res) {
 // Positional arguments are accepted and ignored; a failed exchange ends the run with its log
 // line.
 std::optional<cli::Failure> registerInstance(const cli::Invocation& invocation) {
+  // Only the exchanges hold large blocks (reply heads and bodies); help and completion runs never
+  // ask the allocator for this.
+  platform::returnLargeBlocksWhenFreed();
   // The command defines these five flags itself: a getter can fail here only by a fault of
   // the program. An empty --controller value holds no address, which is no fault: the
   // exchange with the host "<nil>" fails and reports it.

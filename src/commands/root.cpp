@@ -5,7 +5,6 @@
 #include "cli/report.h"
 #include "cli/run.h"
 #include "platform/console.h"
-#include "platform/memory.h"
 
 #include <exception>
 #include <new>
@@ -46,7 +45,6 @@ cli::CommandTree commandTree() {
 
 int Execute(int argc, char** argv) {
   platform::prepareConsole();
-  platform::returnLargeBlocksWhenFreed();
   // Whatever goes wrong inside, the run ends here, reported, with status 1: never with an
   // abort. A failure is reported while the tree it may point to still exists.
   try {
