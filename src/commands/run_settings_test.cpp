@@ -80,6 +80,8 @@ TEST(RunSettings, TraceOpensWithVersionSystemAndSettings) {
   const std::string first = opening.substr(0, opening.find('\n') + 1);
   EXPECT_TRUE(first == "hov: hov " HOV_VERSION " linux/amd64\n" ||
               first == "hov: hov " HOV_VERSION " linux/arm64\n" ||
+              first == "hov: hov " HOV_VERSION " linux/ppc64le\n" ||
+              first == "hov: hov " HOV_VERSION " linux/s390x\n" ||
               first == "hov: hov " HOV_VERSION " windows/amd64\n")
       << first;
   EXPECT_EQ(opening.substr(first.size()),
