@@ -13,7 +13,7 @@
 # where a cross build names the sysroot its libraries come from (scripts/deps.sh unpacks Debian's
 # packages there, and lists them in its packages.tsv with the files of each in packages/), and
 # the folder of its libraries there, which the compiler searches first as the build's link does;
-# which writes OUTPUT, a CMake file that the packaging includes. It sets, for each component N in
+# it writes OUTPUT, a CMake file that the packaging includes. It sets, for each component N in
 # HOV_COMPONENTS: HOV_COMPONENT_<N>_NAME (what a scanner calls it), _VERSION (the upstream
 # version), _PACKAGE, _PACKAGE_VERSION, _ARCH (the binary package), _SOURCE, _SOURCE_VERSION (its
 # source package) and _LICENSE (SPDX expression).
@@ -43,7 +43,8 @@ function(hov_owner out path sysroot)
     file(GLOB lists ${sysroot}/packages/*.list)
     foreach(list ${lists})
       file(STRINGS ${list} files)
-      if(inside IN_LIST files)
+      list(FIND files "${inside}" found)
+      if(found GREATER -1)
         get_filename_component(owner ${list} NAME_WE)
         set(${out} ${owner} PARENT_SCOPE)
         return()
@@ -83,9 +84,11 @@ endfunction()
 
 macro(hov_embedded_components)
   cmake_parse_arguments(E "" "SYSTEM;CXX;SYSROOT;SYSROOT_LIBRARIES" "" ${ARGN})
+  # The sysroot's libraries are searched first, as the link's -L puts them (-print-file-name
+  # reads the prefixes of -B, not -L).
   set(search)
   if(E_SYSROOT_LIBRARIES)
-    set(search -L${E_SYSROOT_LIBRARIES})
+    set(search -B${E_SYSROOT_LIBRARIES}/)
   endif()
   if(E_SYSTEM STREQUAL "windows")
     set(table ${HOV_WINDOWS_COMPONENTS})

@@ -2,12 +2,19 @@
 # Checks that the shipped binary carries its hardening: a static position-independent executable
 # (its image is placed at a random address like every other mapping, and it loads no library),
 # full RELRO (a read-only relocation segment and immediate binding), no executable stack, no text
-# relocations; and that the program's own code has stack canaries and fortified calls.
-# Usage: check_hardening.sh BINARY OWN_LIBRARY...
+# relocations; and that the program's own code has stack canaries and fortified calls. With
+# --link static (an architecture whose C library has no static-pie start files: the link column
+# of cmake/linux_architectures.list), a static executable at a fixed address, the rest the same.
+# Usage: check_hardening.sh [--link static-pie|static] BINARY OWN_LIBRARY...
 set -uo pipefail
 # shellcheck source=tests/support/kit.sh
 source "$(dirname "$0")/../support/kit.sh"
 
+link=static-pie
+if [[ ${1-} == --link ]]; then
+  link=$2
+  shift 2
+fi
 binary=$1
 shift
 need_programs build readelf nm
@@ -16,9 +23,19 @@ header=$(readelf -hW "$binary")
 segments=$(readelf -lW "$binary")
 dynamic=$(readelf -dW "$binary")
 
-check_runs "position-independent (ELF type DYN)" grep -q "Type:.*DYN" <<<"$header"
-# A static-pie program is marked as an executable; a shared library is not.
-check_runs "an executable, not a shared library (DF_1_PIE)" grep -Eq "FLAGS_1.* PIE" <<<"$dynamic"
+case $link in
+  static-pie)
+    check_runs "position-independent (ELF type DYN)" grep -q "Type:.*DYN" <<<"$header"
+    # A static-pie program is marked as an executable; a shared library is not.
+    check_runs "an executable, not a shared library (DF_1_PIE)" grep -Eq "FLAGS_1.* PIE" \
+      <<<"$dynamic"
+    ;;
+  static)
+    check_runs "an executable at a fixed address (ELF type EXEC)" grep -q "Type:.*EXEC" \
+      <<<"$header"
+    ;;
+  *) failed "--link $link: neither static-pie nor static" ;;
+esac
 check_runs "RELRO segment" grep -q "GNU_RELRO" <<<"$segments"
 # Without a dynamic section nothing is bound lazily; otherwise binding must be immediate.
 check_runs "immediate binding (full RELRO)" bash -c \

@@ -17,7 +17,7 @@ jobs=${JOBS:-$(nproc)}
 
 # The architecture the cross build was configured for, and its row of the table.
 arch=$(sed -n 's/^HOV_LINUX_ARCH:[A-Z]*=//p' "$cross_build/CMakeCache.txt" 2>/dev/null)
-read -r _ processor _ _ machine < <(grep -E "^[[:space:]]*${arch:-?}[[:space:]]" \
+read -r _ processor _ _ machine link < <(grep -E "^[[:space:]]*${arch:-?}[[:space:]]" \
   "$here/../../cmake/linux_architectures.list") ||
   { echo "run.sh: $cross_build is no cross build of cmake/linux_architectures.list" >&2; exit 2; }
 [[ -x $cross_build/hov ]] || { echo "run.sh: no $cross_build/hov" >&2; exit 2; }
@@ -32,7 +32,7 @@ echo "== $arch under QEMU: unit tables"
 ctest --test-dir "$cross_build" --no-tests=error -j "$jobs" --output-on-failure || status=1
 
 echo "== $arch: hardening of the program"
-bash "$here/../hostile/check_hardening.sh" "$cross_build/hov" \
+bash "$here/../hostile/check_hardening.sh" --link "$link" "$cross_build/hov" \
   "$cross_build/src/cli/libhov_cli.a" "$cross_build/src/http/libhov_http.a" || status=1
 
 echo "== $arch: its packages"
