@@ -17,8 +17,8 @@ PREFIX     ?= /usr/local
 CONFIGURE  = cmake -S . $(CMAKE_GEN)
 
 .PHONY: all hov check test test-host test-asan test-fuzz test-windows fuzz demo bench windows deps clean
-.PHONY: install dist repo reproducible test-programs test-cross
-.PHONY: $(CROSS:%=linux-%) $(CROSS:%=test-%)
+.PHONY: install dist repo reproducible test-programs cross-programs test-cross
+.PHONY: $(CROSS:%=linux-%) $(CROSS:%=cross-%) $(CROSS:%=test-%)
 
 all: hov
 
@@ -54,6 +54,11 @@ deps:
 # Only the packages that build the program and its tests are installed first; the others (the
 # real servers, the shells, the cross compilers, the release tools) are installed while the
 # program and its tests build: downloading and unpacking overlap well with compiling.
+#
+# The other Linux programs and their unit tests (cross-programs) are built while this machine's
+# tests run, at the lowest priority: those tests leave a core idle much of the time (waiting on
+# timeouts, servers, Wine), and a build at that priority takes only what they leave. Their runs
+# under QEMU come last.
 test:
 	@scripts/deps.sh build format test
 	@mkdir -p $(BUILD)
@@ -63,7 +68,14 @@ test:
 	  wait $$installing; installed=$$?; \
 	  cat $(BUILD)/deps.log; \
 	  [ $$built -eq 0 ] && [ $$installed -eq 0 ]
-	$(MAKE) test-host test-asan test-fuzz test-windows test-cross
+	@echo "Building $(CROSS:%=build-%) meanwhile, at the lowest priority (log: $(BUILD)/cross.log)"
+	@nice -n 19 $(MAKE) cross-programs >$(BUILD)/cross.log 2>&1 & \
+	  building=$$!; \
+	  $(MAKE) test-host test-asan test-fuzz test-windows; tested=$$?; \
+	  wait $$building; built=$$?; \
+	  cat $(BUILD)/cross.log; \
+	  [ $$tested -eq 0 ] && [ $$built -eq 0 ]
+	$(MAKE) test-cross
 
 # Every test of the release build of this machine's program (unit, end-to-end, shells, field,
 # install, provisioning, manual pages, documentation, the kit) but those of hov.exe under Wine,
@@ -133,11 +145,17 @@ $(CROSS:%=linux-%): linux-%:
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-linux.cmake
 	cmake --build build-$* -j $(JOBS) --target hov
 
-# Each of them under QEMU (test-arm64, test-ppc64le, test-s390x): its unit tables, cross-built,
-# and the host build's front-end, completion, registration and hostile tables run again against
-# it. The cross build holds only the program and its unit tests.
-$(CROSS:%=test-%): test-%: test-programs linux-%
+# Each of them with its unit tests (cross-arm64, cross-ppc64le, cross-s390x; all of them:
+# cross-programs): the cross build holds only the program and its unit tests.
+$(CROSS:%=cross-%): cross-%: linux-%
 	cmake --build build-$* -j $(JOBS) --target test_programs
+
+cross-programs: $(CROSS:%=cross-%)
+
+# Each of them under QEMU (test-arm64, test-ppc64le, test-s390x; all of them: test-cross): its
+# unit tables, cross-built, the hardening of the program, its packages linted, and the host
+# build's front-end, completion, registration and hostile tables run again against it.
+$(CROSS:%=test-%): test-%: test-programs cross-%
 	tests/qemu/run.sh $(BUILD) build-$*
 
 test-cross: $(CROSS:%=test-%)
