@@ -82,7 +82,9 @@ Where hov.exe is, or will be once installed; by default C:\Program Files\hov\hov
 The folder of the script's own folder "hov" (marker and logs); by default %ProgramData%.
 
 .PARAMETER Msiexec
-The Windows Installer program; by default msiexec.exe of the system folder.
+The Windows Installer program; by default msiexec.exe of the system folder. A PowerShell script
+(.ps1) given here runs in this PowerShell with msiexec's arguments, and its exit code is taken
+as msiexec's.
 
 .EXAMPLE
 powershell.exe -NoProfile -ExecutionPolicy Bypass -File Register-Hov.ps1 -Controller 192.0.2.10
@@ -202,8 +204,12 @@ function ConvertTo-CommandLine([string[]]$Arguments) {
 # Runs a program to its end, with the variables given set (or removed, when empty) on top of
 # the script's environment; returns its exit code and what it wrote to each stream. The .NET
 # process is used rather than the call operator, which Windows PowerShell turns into errors of
-# its own when a program writes to standard error.
+# its own when a program writes to standard error, and which does not wait for msiexec. A
+# PowerShell script in the place of a program (a stand-in) runs in this PowerShell instead.
 function Invoke-Program([string]$Path, [string[]]$Arguments, [hashtable]$Environment) {
+    if ($Path.EndsWith('.ps1', [System.StringComparison]::OrdinalIgnoreCase)) {
+        return Invoke-StandIn $Path $Arguments $Environment
+    }
     $Start = New-Object -TypeName System.Diagnostics.ProcessStartInfo
     $Start.FileName = $Path
     $Start.Arguments = ConvertTo-CommandLine $Arguments
@@ -231,6 +237,29 @@ function Invoke-Program([string]$Path, [string[]]$Arguments, [hashtable]$Environ
         }
     } finally {
         $Process.Dispose()
+    }
+}
+
+# Runs a PowerShell script that stands in for a program, with the same arguments and variables;
+# its exit code comes whole, where outside Windows a process's is cut to 8 bits.
+function Invoke-StandIn([string]$Path, [string[]]$Arguments, [hashtable]$Environment) {
+    $Saved = @{}
+    foreach ($Name in $Environment.Keys) {
+        $Saved[$Name] = [System.Environment]::GetEnvironmentVariable($Name)
+        [System.Environment]::SetEnvironmentVariable($Name, $Environment[$Name])
+    }
+    try {
+        $global:LASTEXITCODE = 0
+        $Output = & $Path @Arguments | Out-String
+        New-Object -TypeName PSObject -Property @{
+            ExitCode = $global:LASTEXITCODE
+            Output = $Output
+            Errors = ''
+        }
+    } finally {
+        foreach ($Name in $Saved.Keys) {
+            [System.Environment]::SetEnvironmentVariable($Name, $Saved[$Name])
+        }
     }
 }
 
@@ -336,25 +365,26 @@ function Write-Marker([string]$Marker, [string]$Replies) {
 }
 
 function Invoke-Registration {
-    if ((Test-Windows) -and -not (Test-Administrator)) {
-        Write-Log 'not registered: run this script as an administrator or as SYSTEM'
-        return $ExitNotAdministrator
-    }
     if (-not $DataRoot) { $script:DataRoot = $env:ProgramData }
     if (-not $DataRoot) { throw 'ProgramData is not set: give the folder with -DataRoot' }
     $State = Join-Path -Path $DataRoot -ChildPath 'hov'
     $Marker = Join-Path -Path $State -ChildPath 'registered'
-    Initialize-StateFolder $State
-    $script:LogFile = Join-Path -Path $State -ChildPath 'register.log'
-    if ((Test-Path -LiteralPath $script:LogFile) -and
-        (Get-Item -LiteralPath $script:LogFile).Length -gt $LogLimitBytes) {
-        Move-Item -LiteralPath $script:LogFile -Destination ($script:LogFile + '.old') -Force
-    }
+    $Log = Join-Path -Path $State -ChildPath 'register.log'
+    if (Test-Path -LiteralPath $State -PathType Container) { $script:LogFile = $Log }
 
     if (Test-Path -LiteralPath $Marker) {
         Write-Log ('registered already (' + $Marker + '); remove that file to register again')
         return $ExitRegistered
     }
+    if ((Test-Windows) -and -not (Test-Administrator)) {
+        Write-Log 'not registered: run this script as an administrator or as SYSTEM'
+        return $ExitNotAdministrator
+    }
+    Initialize-StateFolder $State
+    if ((Test-Path -LiteralPath $Log) -and (Get-Item -LiteralPath $Log).Length -gt $LogLimitBytes) {
+        Move-Item -LiteralPath $Log -Destination ($Log + '.old') -Force
+    }
+    $script:LogFile = $Log
 
     if (-not $HovPath) {
         # A 32-bit PowerShell host sees the 32-bit folder as ProgramFiles; hov is a 64-bit program.
@@ -415,9 +445,11 @@ function Invoke-Registration {
 }
 
 try {
-    $Code = Invoke-Registration
+    # One exit code: a function that let other output through would fail here, not exit with it.
+    $Code = [int](Invoke-Registration)
 } catch {
-    Write-Log ('the script failed: ' + $_.Exception.Message + ' (' + $_.InvocationInfo.PositionMessage + ')')
     $Code = $ExitFault
+    Write-Outcome $Code ('the script failed: ' + $_.Exception.Message + ' (' +
+        $_.InvocationInfo.PositionMessage + ')')
 }
 exit $Code

@@ -5,7 +5,8 @@
 # only the cmdlets, parameters, .NET types and members of the tables below, each of which 5.1 on
 # .NET Framework 4.5 has. A name new to the script is refused until it is checked against 5.1
 # and added here. Positional arguments to cmdlets are refused (the parameter they bind to could
-# be one 5.1 lacks), and so is a command named by a value (& $Program), which no table can hold.
+# be one 5.1 lacks), and so is a command named by an expression, which no table can hold (a path
+# in a variable, & $Path, is a program's or a script's, not a cmdlet's).
 # The rules are first proven against a table of scripts each of which breaks one of them.
 # Usage: pwsh -File powershell51_rules.ps1 SCRIPT
 # Prints "ok: ..." or "FAILED: ..." per check, as the shell kit does; exits 1 on any failure.
@@ -21,6 +22,7 @@ $Cmdlets = @{
     'Get-Item' = @{ LiteralPath = 'value' }
     'Join-Path' = @{ Path = 'value'; ChildPath = 'value' }
     'Move-Item' = @{ LiteralPath = 'value'; Destination = 'value'; Force = 'switch' }
+    'Out-String' = @{}
     'New-Item' = @{ ItemType = 'value'; Path = 'value'; Force = 'switch' }
     'New-Object' = @{ TypeName = 'value'; ArgumentList = 'value'; Property = 'value' }
     'Set-StrictMode' = @{ Version = 'value' }
@@ -35,6 +37,7 @@ $Types = @(
     'System.Diagnostics.EventLog', 'System.Diagnostics.EventLogEntryType',
     'System.Diagnostics.Process', 'System.Diagnostics.ProcessStartInfo',
     'System.Diagnostics.Stopwatch', 'System.Environment', 'System.Globalization.CultureInfo',
+    'System.StringComparison',
     'System.IO.File', 'System.Net.Dns', 'System.PlatformID',
     'System.Security.Cryptography.SHA1', 'System.Security.Principal.WindowsBuiltInRole',
     'System.Security.Principal.WindowsIdentity', 'System.Security.Principal.WindowsPrincipal',
@@ -48,7 +51,8 @@ $StaticMembers = @(
     'System.Diagnostics.EventLog::WriteEntry', 'System.Diagnostics.EventLogEntryType::Error',
     'System.Diagnostics.EventLogEntryType::Information', 'System.Diagnostics.Process::Start',
     'System.Diagnostics.Stopwatch::StartNew', 'System.Environment::OSVersion',
-    'System.Environment::SystemDirectory', 'System.Globalization.CultureInfo::InvariantCulture',
+    'System.Environment::SystemDirectory', 'System.Environment::GetEnvironmentVariable',
+    'System.Environment::SetEnvironmentVariable', 'System.StringComparison::OrdinalIgnoreCase', 'System.Globalization.CultureInfo::InvariantCulture',
     'System.IO.File::AppendAllText', 'System.IO.File::Move', 'System.IO.File::WriteAllText',
     'System.Net.Dns::GetHostName', 'System.PlatformID::Win32NT',
     'System.Security.Cryptography.SHA1::Create',
@@ -61,7 +65,7 @@ $StaticMembers = @(
 # these are names, each of which the types it is used on have in .NET Framework 4.5), and the
 # properties of the script's own objects and tables.
 $InstanceMembers = @(
-    'Add', 'Arguments', 'ComputeHash', 'CreateNoWindow', 'Dispose', 'Elapsed',
+    'Add', 'Arguments', 'ComputeHash', 'CreateNoWindow', 'Dispose', 'Elapsed', 'EndsWith',
     'EnvironmentVariables', 'Exception', 'ExitCode', 'FileName', 'FullName', 'GetBytes',
     'InvocationInfo', 'IsInRole', 'Keys', 'Length', 'Message', 'Name', 'Platform',
     'PositionMessage', 'ReadToEndAsync', 'RedirectStandardError', 'RedirectStandardOutput',
@@ -130,6 +134,12 @@ function Get-Findings([string]$Text) {
     $Functions = @(Find-Nodes $Ast 'FunctionDefinitionAst' | ForEach-Object { $_.Name })
     foreach ($Command in Find-Nodes $Ast 'CommandAst') {
         $Name = $Command.GetCommandName()
+        # A path the script was given (& $Path): a program or a script, whose parameters are
+        # its own, not a cmdlet's.
+        if ($Command.InvocationOperator -eq 'Ampersand' -and
+            $Command.CommandElements[0] -is [System.Management.Automation.Language.VariableExpressionAst]) {
+            continue
+        }
         if (-not $Name) { "runs a command named by a value: $($Command.Extent.Text)"; continue }
         if ($Functions -contains $Name) { continue }
         if (-not $Cmdlets.ContainsKey($Name)) { "calls $Name, not in the table of cmdlets"; continue }
@@ -218,7 +228,7 @@ $Broken = @(
     , @('Start-Sleep -Duration $a', '-Duration, not in its row')
     , @('Test-Path -Lit $a', '-Lit, not in its row')
     , @('Join-Path -Path a b', 'a positional argument: b')
-    , @('& $Program', 'runs a command named by a value')
+    , @("& ('Test-' + 'Json')", 'runs a command named by a value')
     , @('$a = [System.Convert]::ToHexString($b)', '[System.Convert::ToHexString], not in the table')
     , @('$a.ArgumentList.Add($b)', '.ArgumentList, not in the table')
     , @('$a = [System.Management.Automation.SemanticVersion]$b', 'names the type [System.Management.Automation.SemanticVersion]')

@@ -3,12 +3,16 @@
 # records its arguments and answers each exit code of a row in turn; on success it puts hov
 # (the Linux program) where the installer would. Each row is a server without hov, with its own
 # %ProgramData% and Program Files (a folder with a space in its name, as Windows has), and the
-# installer in a share folder with a space too: the arguments must reach msiexec whole. Success
-# (0, and 3010, which asks for a restart) installs and registers; another installation in
-# progress (1618) is waited out and tried again, within InstallBusyTimeout; a failure of the
-# installer, an installer that leaves no hov.exe, and no installer at all end with exit code 10
-# and register nothing. Without -MsiPath the newest hov-VERSION-x64.msi beside the script is
-# the one installed; where hov is in place, msiexec is not run.
+# installer in a share folder with a space too. Success (0, and 3010, which asks for a restart)
+# installs and registers; another installation in progress (1618) is waited out and tried again,
+# within InstallBusyTimeout; a failure of the installer, an installer that leaves no hov.exe,
+# and no installer at all end with exit code 10 and register nothing. Without -MsiPath the
+# newest hov-VERSION-x64.msi beside the script is the one installed; where hov is in place,
+# msiexec is not run.
+# Outside Windows a process's exit code is cut to 8 bits, so the stand-in that answers the
+# codes of Windows Installer is a PowerShell script, which the script runs in its own
+# PowerShell; one row runs a stand-in program instead, whose command line must bring the paths
+# with spaces whole.
 # Usage: windows_installer.sh HOV DEVCONTROLLER SCRIPT
 set -uo pipefail
 hov=$1 controller=$2 script=$3
@@ -24,15 +28,27 @@ wait_for_text "$scratch/controller.log" "listening on" $! || exit 1
 share="$scratch/Deploy Share"
 mkdir -p "$share"
 : >"$share/hov-0.1.0-x64.msi"
-# The stand-in: each run appends its arguments, one a line, and a line "--" to
+# The stand-ins: each run appends its arguments, one a line, and a line "--" to
 # $STANDIN_MSIEXEC/calls, and answers the first code left in $STANDIN_MSIEXEC/codes. With a
 # code of success it copies $STANDIN_HOV to $STANDIN_INSTALL unless that is "nothing".
+cat >"$scratch/msiexec.ps1" <<'STANDIN'
+$Folder = $env:STANDIN_MSIEXEC
+Add-Content -LiteralPath "$Folder/calls" -Value (@($args) + '--')
+$Codes = @(-split (Get-Content -LiteralPath "$Folder/codes" -Raw))
+Set-Content -LiteralPath "$Folder/codes" -Value (($Codes | Select-Object -Skip 1) -join ' ')
+$Code = [int]$Codes[0]
+if (($Code -eq 0 -or $Code -eq 3010) -and $env:STANDIN_INSTALL -ne 'nothing') {
+  $null = New-Item -ItemType Directory -Force -Path (Split-Path -Parent $env:STANDIN_INSTALL)
+  Copy-Item -LiteralPath $env:STANDIN_HOV -Destination $env:STANDIN_INSTALL
+}
+exit $Code
+STANDIN
 cat >"$scratch/msiexec" <<'STANDIN'
 #!/bin/bash
 { printf '%s\n' "$@"; echo --; } >>"$STANDIN_MSIEXEC/calls"
 read -r code rest <"$STANDIN_MSIEXEC/codes"
 echo "$rest" >"$STANDIN_MSIEXEC/codes"
-if [[ ($code == 0 || $code == 3010) && $STANDIN_INSTALL != nothing ]]; then
+if [[ $code == 0 && $STANDIN_INSTALL != nothing ]]; then
   mkdir -p "$(dirname "$STANDIN_INSTALL")" && cp "$STANDIN_HOV" "$STANDIN_INSTALL"
 fi
 exit "$code"
@@ -49,7 +65,7 @@ calls() {
 # row NAME CODES EXIT RUNS CAUSE [PARAMETER]...: a server without hov whose installer answers
 # CODES (in turn; with PREINSTALLED=yes, a server with hov) ends with EXIT after RUNS runs of msiexec, each with the silent install's
 # arguments, and its log says CAUSE. EXIT 0: web-N is registered (N counts the rows); otherwise
-# nothing is.
+# nothing is. The stand-in is msiexec.ps1, or the one STANDIN names.
 rows=0
 row() {
   local name=$1 codes=$2 exit=$3 runs=$4 cause=$5
@@ -68,8 +84,8 @@ row() {
   done
   STANDIN_MSIEXEC=$folder STANDIN_INSTALL=${STANDIN_INSTALL:-$installed} \
     run_windows_script "row$rows.out" "$script" -DataRoot "$data" -HovPath "$installed" \
-    -Msiexec "$scratch/msiexec" -HostName "$host" -MsiPath "$share/hov-0.1.0-x64.msi" \
-    -InstallBusyInterval 1 -InstallBusyTimeout 30 -RetryMaxTime 10 -MaxTime 20 "$@"
+    -Msiexec "${STANDIN:-$scratch/msiexec.ps1}" -HostName "$host" \
+    -MsiPath "$share/hov-0.1.0-x64.msi" -InstallBusyInterval 1 -RetryMaxTime 10 -MaxTime 20 "$@"
   check "$name: exit code $exit" "$exit" "$script_status"
   check "$name: msiexec's runs and their arguments" "${expected%$'\n'}" "$(calls "$folder")"
   check_contains "$name: the log says it" "$cause" "$(file_or_none "$data/hov/register.log")"
@@ -84,6 +100,7 @@ row() {
 }
 
 row "installed" "0" 0 1 "installed"
+STANDIN=$scratch/msiexec row "installed by a program" "0" 0 1 "installed"
 row "installed, a restart asked for" "3010" 0 1 \
   "installed; the installer asks for a restart (3010), which is left to you"
 row "another installation in progress, then installed" "1618 0" 0 2 \
@@ -91,10 +108,10 @@ row "another installation in progress, then installed" "1618 0" 0 2 \
 row "the installer failed" "1603" 10 1 \
   "hov was not installed: the installer failed with 1603"
 row "another installation in progress past InstallBusyTimeout" "1618 1618 1618 1618" 10 2 \
-  "another installation was still in progress (1618) after 2 tries" -InstallBusyTimeout 1
+  "another installation was still in progress (1618) after 2 tries" -InstallBusyTimeout 2
 STANDIN_INSTALL=nothing row "the installer succeeded and left no hov.exe" "0" 10 1 \
   "the installer succeeded, but"
-PREINSTALLED=yes row "hov in place" "" 0 0 "registering web-7"
+PREINSTALLED=yes row "hov in place" "" 0 0 "registering web-8"
 
 # No -MsiPath: the installer is looked for beside the script, where the newest version is
 # chosen by its number, not its name. Beside a script with none, nothing is installed.
@@ -110,7 +127,7 @@ beside() {
   echo 0 >"$scratch/$1/codes"
   STANDIN_MSIEXEC=$scratch/$1 STANDIN_INSTALL=$scratch/$1/hov.exe \
     run_windows_script "$1.out" "$scratch/$1/$(basename "$script")" -DataRoot "$scratch/$1" \
-    -HovPath "$scratch/$1/hov.exe" -Msiexec "$scratch/msiexec" -HostName "$1" -RetryMaxTime 10 \
+    -HovPath "$scratch/$1/hov.exe" -Msiexec "$scratch/msiexec.ps1" -HostName "$1" -RetryMaxTime 10 \
     -MaxTime 20
 }
 beside newest

@@ -37,7 +37,7 @@ user_data_script "$user_data" /usr/local/sbin/hov-register >"$scratch/hov-regist
 for name in "${names[@]}"; do
   STANDIN_HOST=$name PATH="$scratch/bin:$PATH" sh "$scratch/hov-register" |
     sed -n 's/^\([0-9]*\) 2 \* \* \*$/\1/p' | grep . || echo "(none)"
-done >"$scratch/cloud-init"
+done >"$scratch/cloud-init.minutes"
 
 # Ansible: the role's defaults, templated for each name.
 ansible_in_scratch
@@ -61,7 +61,7 @@ ansible-playbook -i localhost, -c local -e ansible_python_interpreter=/usr/bin/p
   { cat "$scratch/ansible.out"; failed "ansible-playbook templated the minutes"; }
 for ((index = 0; index < ${#names[@]}; index++)); do
   cat "$scratch/ansible-minutes/$index" 2>/dev/null || echo "(none)"
-done >"$scratch/ansible"
+done >"$scratch/ansible.minutes"
 
 # Windows: the script, once per name, in one PowerShell process.
 # shellcheck disable=SC2016  # PowerShell's variables
@@ -75,10 +75,11 @@ NAMES=$scratch/names SCRIPT=$script STANDIN=$scratch/bin/hov ROOTS=$scratch/root
 for ((index = 1; index <= ${#names[@]}; index++)); do
   sed -n 's/^--freq=\([0-9]*\) 2 \* \* \*$/\1/p' "$scratch/roots/$index/hov/registered" 2>/dev/null |
     grep . || echo "(none)"
-done >"$scratch/windows"
+done >"$scratch/windows.minutes"
 
-check "web-17's minute is the one docs/fleets.md shows" 49 "$(head -n 1 "$scratch/cloud-init")"
-table=$(paste "$scratch/names" "$scratch/cloud-init" "$scratch/ansible" "$scratch/windows")
+check "web-17's minute is the one docs/fleets.md shows" 49 "$(head -n 1 "$scratch/cloud-init.minutes")"
+table=$(paste "$scratch/names" "$scratch/cloud-init.minutes" "$scratch/ansible.minutes" \
+  "$scratch/windows.minutes")
 while IFS=$'\t' read -r name linux ansible windows; do
   passed=no
   [[ $linux =~ ^[0-9]+$ && $linux -lt 60 && $ansible == "$linux" && $windows == "$linux" ]] &&

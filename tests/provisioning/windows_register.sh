@@ -69,7 +69,7 @@ CONF
 row() {
   local name=$1 code=$2 cause=$3 address=$4
   shift 4
-  run_windows_script "$name" "$script" -DataRoot "$scratch/$name" -HovPath "$hov" \
+  run_windows_script "$name.out" "$script" -DataRoot "$scratch/$name" -HovPath "$hov" \
     -HostName web-17 -Controller "$address" "$@"
   check "$name: exit code $code" "$code" "$script_status"
   check_contains "$name: the log says why" "$cause" "$(file_or_none "$scratch/$name/hov/register.log")"
