@@ -2,7 +2,6 @@
 
 #include <boost/asio/steady_timer.hpp>
 
-#include "http/connect/dial.h"
 #include "http/connect/socket_options.h"
 
 namespace http {
