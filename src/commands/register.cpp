@@ -9,10 +9,10 @@
 #include "commands/policy_form.h"
 #include "commands/run_settings.h"
 #include "cli/invocation.h"
-#include "cli/ip_value.h"
 #include "http/client.h"
 #include "platform/console.h"
 #include "platform/memory.h"
+#include "text/ip_address.h"
 #include "text/quote.h"
 #include "text/unicode.h"
 
@@ -82,7 +82,7 @@ std::optional<cli::Failure> registerInstance(const cli::Invocation& invocation) 
   if (!settings.error.empty()) return cli::fatalError(settings.error);
   if (settings.settings.debug > 0) platform::writeStderr(traceOpening(settings.settings));
 
-  const std::string address = cli::formatIp(controller);
+  const std::string address = text::formatIp(controller);
   const std::string addInstanceUrl = "http://" + address + ":8000/instance/";
   const std::string addInstanceUrlWithParams =
       addInstanceUrl + "?hostname=" + queryEscape(hostname);
