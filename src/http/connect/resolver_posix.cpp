@@ -12,7 +12,7 @@
 #include <iterator>
 #include <mutex>
 
-#include "http/url/ascii.h"
+#include "text/ascii.h"
 #include "http/connect/resolver.h"
 #include "http/connect/resolver_options.h"
 #include "platform/environment.h"
@@ -65,7 +65,7 @@ std::string failureText(int status) {
     case ARES_ESERVFAIL:
     case ARES_EREFUSED:
     case ARES_ECONNREFUSED: return "temporary failure in name resolution";
-    default: return lowerAscii(ares_strerror(status));
+    default: return text::lowerAscii(ares_strerror(status));
   }
 }
 
