@@ -38,8 +38,7 @@ namespace {
   std::abort();
 }
 
-void checkOptions(const std::string& conf, const std::string& environment,
-                  std::string_view input) {
+void checkOptions(const std::string& conf, const std::string& environment, std::string_view input) {
   const http::ResolverOptions options = http::readResolverOptions(conf, environment);
   if (options.timeout < std::chrono::seconds(1) || options.timeout > std::chrono::seconds(30))
     fail("a timeout out of its range", input);
@@ -69,14 +68,15 @@ struct Files {
 };
 
 const Files& files() {
-  static const Files made = [] {
+  // Never destroyed: the clean-up at exit still needs the paths.
+  static const Files& made = *[] {
     char folder[] = "/tmp/fuzz_resolver_XXXXXX";
     if (::mkdtemp(folder) == nullptr) std::abort();
-    Files f{std::string(folder) + "/aliases", std::string(folder) + "/hosts",
-            std::string(folder) + "/resolv.conf"};
-    ::setenv("HOSTALIASES", f.aliases.c_str(), 1);
-    ::setenv("CARES_HOSTS", f.hosts.c_str(), 1);
-    if (std::FILE* conf = std::fopen(f.emptyConf.c_str(), "w")) std::fclose(conf);
+    auto* f = new Files{std::string(folder) + "/aliases", std::string(folder) + "/hosts",
+                        std::string(folder) + "/resolv.conf"};
+    ::setenv("HOSTALIASES", f->aliases.c_str(), 1);
+    ::setenv("CARES_HOSTS", f->hosts.c_str(), 1);
+    if (std::FILE* conf = std::fopen(f->emptyConf.c_str(), "w")) std::fclose(conf);
     ares_library_init(ARES_LIB_INIT_ALL);
     std::atexit([] {
       for (const std::string* path : {&files().aliases, &files().hosts, &files().emptyConf})
@@ -127,8 +127,8 @@ Answer lookUpInFiles(const std::string& name, bool readsAliases) {
   options.flags = readsAliases ? 0 : ARES_FLAG_NOALIASES;
   ares_channel channel = nullptr;
   Answer answer;
-  if (ares_init_options(&channel, &options, ARES_OPT_LOOKUPS | ARES_OPT_RESOLVCONF | ARES_OPT_FLAGS) !=
-      ARES_SUCCESS)
+  if (ares_init_options(&channel, &options,
+                        ARES_OPT_LOOKUPS | ARES_OPT_RESOLVCONF | ARES_OPT_FLAGS) != ARES_SUCCESS)
     std::abort();
   ares_addrinfo_hints hints{};
   hints.ai_flags = ARES_AI_ENVHOSTS;
@@ -146,8 +146,7 @@ void checkAgainstCares(const std::string& name, const std::string& aliases,
   writeFile(files().aliases, aliases);
   writeFile(files().hosts, hosts);
   const Answer before = lookUpInFiles(name, true);
-  const Answer now =
-      lookUpInFiles(http::findHostAlias(aliases, name).value_or(name), false);
+  const Answer now = lookUpInFiles(http::findHostAlias(aliases, name).value_or(name), false);
   if (!before.done || !now.done) fail("a lookup in files did not end", input);
   if (before.status != now.status || before.addresses != now.addresses)
     fail("c-ares reading the aliases itself finds otherwise (status " +
@@ -156,6 +155,11 @@ void checkAgainstCares(const std::string& name, const std::string& aliases,
 }
 
 }  // namespace
+
+// c-ares 1.18 keeps the name it looks up when it answers a numeric one without asking (an alias
+// "192.0.2.7" or "localhost", before hov read the aliases as after): a few bytes a lookup, which
+// the leak check is told to pass over.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libcares.so\n"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The reference must read the files at all, or the differential proves nothing.

@@ -20,8 +20,8 @@ TEST(FindHostAlias, TheSecondWordOfTheFirstLineOfTheName) {
       {"ctl both.test\r\n", "ctl", "both.test"},
       {"ctl \v\f  both.test", "ctl", "both.test"},
       {"ctlx y\n ctl y\nct y\n", "ctl", std::nullopt},  // the whole first word
-      {"# comment\n", "#", "comment"},                // no comments
-      {"ctl a\0b\n"s, "ctl", "a"},                     // a NUL ends the name
+      {"# comment\n", "#", "comment"},                  // no comments
+      {"ctl a\0b\n"s, "ctl", "a"},                      // a NUL ends the name
       {"ctl \0b\nctl c\n"s, "ctl", "c"},
       {"ctl.corp x\n", "ctl.corp", std::nullopt},  // only names of one label
       {"ctl. x\n", "ctl.", std::nullopt},

@@ -109,9 +109,8 @@ TEST(ResolverFiles, TheHostAliasesFileIsReadOnlyWhenARegularFileWithinItsBound) 
       EXPECT_EQ(looked.lines, std::vector<std::string>{});
     } else {
       EXPECT_EQ(texts(looked.found.addresses), std::vector<std::string>{"192.0.2.99"});
-      EXPECT_EQ(looked.lines,
-                std::vector<std::string>{"hov: lookup ctl: skipped " + file.path() +
-                                         " (HOSTALIASES): " + c.problem + "\n"});
+      EXPECT_EQ(looked.lines, std::vector<std::string>{"hov: lookup ctl: skipped " + file.path() +
+                                                       " (HOSTALIASES): " + c.problem + "\n"});
     }
   }
   std::remove(conf.c_str());
@@ -145,8 +144,9 @@ TEST(ResolverFiles, TheTraceEscapesThePathAndOnlyNamesOfOneLabelReadTheAliases) 
   const Trace trace(1, [&](std::string_view line) { lines.emplace_back(line); });
   traceSkippedResolverFile(trace, {"ctl", "/tmp/\x1b[2Jx", "HOSTALIASES", "no such file"});
   traceSkippedResolverFile(Trace(), {"ctl", "/dev/zero", "HOSTALIASES", "not a regular file"});
-  EXPECT_EQ(lines, std::vector<std::string>{
-                       "hov: lookup ctl: skipped \"/tmp/\\x1b[2Jx\" (HOSTALIASES): no such file\n"});
+  EXPECT_EQ(lines,
+            std::vector<std::string>{
+                "hov: lookup ctl: skipped \"/tmp/\\x1b[2Jx\" (HOSTALIASES): no such file\n"});
 
   FakeDns dns({{"both.test", {{"192.0.2.11"}, {}}}});
   ASSERT_FALSE(dns.address().empty());
