@@ -18,13 +18,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkfifo "$work/fifo"
 printf 'ctl ctl.test\n' >"$work/good-aliases"
-printf '127.0.0.1 localhost\n' >"$work/good-hosts"
+printf '127.0.0.1 localhost\n192.0.2.10 ctl.test\n' >"$work/good-hosts"
 printf 'nameserver 127.0.0.1\noptions timeout:1 attempts:1\n' >"$work/good-resolv.conf"
 # One line of 300 MB that starts like a good one.
 { printf 'ctl '; head -c 300000000 /dev/zero | tr '\0' x; } >"$work/long-line"
 
 # run FILE WHICH: one registration with WHICH (aliases, hosts, resolv.conf) being FILE; prints
-# peak MiB, seconds and status.
+# peak MiB, seconds, status and the lookup's failure (nothing answers on the name server's address;
+# a run stopped by timeout shows none).
 run() {
   local file=$1 which=$2
   unshare --net --mount bash -s "$hov" "$file" "$which" "$work" <<'SH' 2>/dev/null || true
@@ -44,16 +45,17 @@ esac
 ulimit -v 4194304
 status=0
 /usr/bin/time -f '%M %e' -o "$work/usage" timeout 20 env -i HOSTALIASES="$aliases" \
-  HOV_MAX_TIME=2 HTTP_PROXY=http://ctl:3128 "$hov" instance register -H web1 -C 127.0.0.1 \
-  -t tar -c -f '0 2 * * *' >/dev/null 2>&1 || status=$?
+  HOV_MAX_TIME=2 HTTP_PROXY=http://ctl:3128 "$hov" instance register -H web1 -C 192.0.2.10 \
+  -t tar -c -f '0 2 * * *' >"$work/output" 2>&1 || status=$?
 read -r kib seconds < <(tail -n 1 "$work/usage")
-awk -v kib="$kib" -v s="$seconds" -v status="$status" \
-  'BEGIN { printf "%6.1f %7s %6s\n", kib / 1024, s, status }'
-rm -f "$work/usage"
+outcome=$(tail -n 1 "$work/output" | sed -n "s/.*proxyconnect tcp: //p")
+awk -v kib="$kib" -v s="$seconds" -v status="$status" -v outcome="$outcome" \
+  'BEGIN { printf "%6.1f %7s %6s  %s\n", kib / 1024, s, status, outcome }'
+rm -f "$work/usage" "$work/output"
 SH
 }
 
-printf '%-12s %-26s %6s %7s %6s\n' file "is" MiB s status
+printf '%-12s %-26s %6s %7s %6s  %s\n' file "is" MiB s status outcome
 for which in aliases hosts resolv.conf; do
   for kind in good /dev/zero fifo long-line; do
     case $kind in
