@@ -7,14 +7,16 @@
 #include <system_error>
 
 #include "http/connect/bounded_file.h"
-#include "http/url/ascii.h"
+#include "text/ascii.h"
 
 namespace http {
 
 namespace {
 
 // "no such file or directory": the system's reason as the other causes are written.
-std::string systemReason(int error) { return lowerAscii(std::generic_category().message(error)); }
+std::string systemReason(int error) {
+  return text::lowerAscii(std::generic_category().message(error));
+}
 
 // Why a file of this status is not read; empty when it is.
 std::string statusProblem(const struct stat& status, std::size_t limit) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "http/url/ascii.h"
+#include "text/ascii.h"
 
 namespace http {
 
@@ -12,19 +12,12 @@ bool isBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\n';
 }
 
-bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-  return true;
-}
-
-// The alias of `name` on this line, or an empty view.
-std::string_view aliasOnLine(std::string_view line, std::string_view name) {
-  if (line.size() <= name.size() || !isBlank(line[name.size()]) ||
-      !sameIgnoringAsciiCase(line.substr(0, name.size()), name))
+// The alias on this line of the name given in lower case, or an empty view.
+std::string_view aliasOnLine(std::string_view line, const std::string& lowerName) {
+  const std::size_t size = lowerName.size();
+  if (line.size() <= size || !isBlank(line[size]) || !text::startsWithIgnoringCase(line, lowerName))
     return {};
-  std::size_t start = name.size();
+  std::size_t start = size;
   while (start < line.size() && isBlank(line[start])) ++start;
   std::size_t end = start;
   while (end < line.size() && !isBlank(line[end]) && line[end] != '\0') ++end;
@@ -35,9 +28,10 @@ std::string_view aliasOnLine(std::string_view line, std::string_view name) {
 
 std::optional<std::string> findHostAlias(std::string_view aliases, std::string_view name) {
   if (name.find('.') != std::string_view::npos) return std::nullopt;
+  const std::string lowerName = text::lowerAscii(name);
   while (!aliases.empty()) {
     const std::size_t end = std::min(aliases.find('\n'), aliases.size());
-    const std::string_view alias = aliasOnLine(aliases.substr(0, end), name);
+    const std::string_view alias = aliasOnLine(aliases.substr(0, end), lowerName);
     if (!alias.empty()) return std::string(alias);
     aliases.remove_prefix(std::min(end + 1, aliases.size()));
   }

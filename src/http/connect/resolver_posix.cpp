@@ -19,13 +19,13 @@
 #include <algorithm>
 #include <mutex>
 
-#include "http/url/ascii.h"
 #include "http/connect/bounded_file.h"
 #include "http/connect/host_aliases.h"
 #include "http/connect/resolver.h"
 #include "http/connect/resolver_options.h"
 #include "platform/environment.h"
 #include "platform/environment_settings.h"
+#include "text/ascii.h"
 
 namespace http {
 
@@ -74,7 +74,7 @@ std::string failureText(int status) {
     case ARES_ESERVFAIL:
     case ARES_EREFUSED:
     case ARES_ECONNREFUSED: return "temporary failure in name resolution";
-    default: return lowerAscii(ares_strerror(status));
+    default: return text::lowerAscii(ares_strerror(status));
   }
 }
 
