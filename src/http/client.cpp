@@ -20,6 +20,7 @@
 #include "http/connect/tls.h"
 #include "http/trace/trace_connect.h"
 #include "http/trace/trace_exchange.h"
+#include "http/trace/trace_names.h"
 #include "http/url/url.h"
 #include "text/ascii.h"
 
@@ -131,8 +132,12 @@ std::optional<asio::ip::tcp::socket> Client::State::dial(const Host& host, std::
                                                          std::string_view what,
                                                          std::string& cause) {
   const auto started = chrono::steady_clock::now();
+  ResolverSettings resolver{options.nameServers};
+  resolver.skipped = [&](const SkippedResolverFile& file) {
+    traceSkippedResolverFile(options.trace, file);
+  };
   std::optional<asio::ip::tcp::socket> socket =
-      dialTcp(*io, host, port, limited(options.dialTimeout), cause, {options.nameServers},
+      dialTcp(*io, host, port, limited(options.dialTimeout), cause, resolver,
               [&](const ConnectAttemptEvent& event) { traceConnectAttempt(options.trace, event); });
   const auto took = chrono::steady_clock::now() - started;
   if (!options.trace.steps()) return socket;
