@@ -139,8 +139,10 @@ std::optional<asio::ip::tcp::socket> Client::State::dial(const Host& host, std::
   if (socket) {
     boost::system::error_code ec;
     const auto peer = socket->remote_endpoint(ec);
-    const std::string address =
-        ec ? hostPort(host.text, port) : hostPort(peer.address().to_string(), peer.port());
+    // The host as dialled comes from a URL or a proxy setting: shown as the trace shows text
+    // from outside.
+    const std::string address = ec ? traceText(hostPort(host.text, port))
+                                   : hostPort(peer.address().to_string(), peer.port());
     options.trace.line(std::string(what) + " " + address + " in " + traceDuration(took));
   } else {
     options.trace.line("no connection after " + traceDuration(took) + ": " + traceText(cause));

@@ -8,6 +8,8 @@ namespace http {
 
 namespace {
 
+constexpr std::string_view kNeitherAddressNorName = "neither an IP address nor a DNS name";
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
@@ -79,7 +81,7 @@ std::optional<HostKind> readHostKind(std::string_view host, std::string& cause) 
     return std::nullopt;
   }
   if (isNumber(lastLabel(host))) {
-    cause = "neither an IP address nor a DNS name";
+    cause = kNeitherAddressNorName;
     return std::nullopt;
   }
   return isDnsName(host) ? HostKind::Name : HostKind::NoName;
@@ -109,6 +111,15 @@ std::optional<Host> readHost(std::string_view text, std::string& cause) {
   if (!kind) return std::nullopt;
   host.kind = *kind;
   host.loopbackName = host.kind == HostKind::Name && isLoopbackName(text);
+  return host;
+}
+
+std::optional<Host> readSettingHost(std::string_view text, std::string& cause) {
+  std::optional<Host> host = readHost(text, cause);
+  if (host && host->kind == HostKind::NoName) {
+    cause = kNeitherAddressNorName;
+    return std::nullopt;
+  }
   return host;
 }
 

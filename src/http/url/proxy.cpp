@@ -139,7 +139,7 @@ ProxyChoice parseProxySetting(const std::string& setting, const std::string& var
     return choice;
   }
   std::string hostCause;
-  std::optional<Host> read = readHost(host, hostCause);
+  std::optional<Host> read = readSettingHost(host, hostCause);
   if (!read) {
     choice.cause =
         "invalid host " + text::quote(host) + " in the proxy URL in " + variable + ": " + hostCause;
