@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # A name whose first address does not answer: the program tries the next address beside it and
-# registers, far within the time allowed to connect. Two names, given by /etc/hosts bound over
+# registers, far within the time allowed to connect. Three names, given by /etc/hosts bound over
 # the real one in a private mount namespace: one whose IPv6 address is silent while its IPv4
-# address answers (a dual-stack host whose IPv6 path is broken), and one with two IPv4 addresses
-# of which the first is silent (a dead node behind round-robin DNS). A silent address is a
-# listener whose queue is full, so the system drops every further SYN. nginx redirects the
-# registration from the controller's address to each name; the development controller answers
-# on the addresses that work.
+# address answers (a dual-stack host whose IPv6 path is broken), one with two IPv4 addresses of
+# which the first is silent (a dead node behind round-robin DNS), and one whose twenty silent
+# addresses come before the one that answers, reached by a program allowed 16 descriptors. A
+# silent address is a listener whose queue is full, so the system drops every further SYN. nginx
+# redirects the registration from the controller's address to each name; the development
+# controller answers on the addresses that work.
 # Usage: silent_first_address.sh HOV DEVCONTROLLER
 set -uo pipefail
 # shellcheck source=tests/field/lib.sh
@@ -23,12 +24,15 @@ mount --make-rprivate / || { echo "cannot make the mounts private"; exit 1; }
 "$controller" --listen 127.0.0.1 --port 8000 2>"$scratch/controller.log" &
 wait_for_text "$scratch/controller.log" "listening on" $! || exit 1
 
-# The silent addresses: each listener's queue (one place) is filled with connections nobody
-# accepts; then an attempt of its own must get no answer, or the test proves nothing.
+# The silent addresses (::1, 127.0.0.5, and 127.0.0.10 to 127.0.0.29 for the name of many):
+# each listener's queue (one place) is filled with connections nobody accepts; then an attempt
+# of its own must get no answer, or the test proves nothing.
 python3 - >"$scratch/silent.log" 2>&1 <<'PY' &
-import signal, socket
-held = []
-for family, host in ((socket.AF_INET6, "::1"), (socket.AF_INET, "127.0.0.5")):
+import select, signal, socket
+hosts = [(socket.AF_INET6, "::1"), (socket.AF_INET, "127.0.0.5")]
+hosts += [(socket.AF_INET, f"127.0.0.{n}") for n in range(10, 30)]
+held, probes = [], []
+for family, host in hosts:
     listener = socket.socket(family, socket.SOCK_STREAM)
     listener.bind((host, 8000))
     listener.listen(1)
@@ -36,12 +40,14 @@ for family, host in ((socket.AF_INET6, "::1"), (socket.AF_INET, "127.0.0.5")):
     for _ in range(2):
         held.append(socket.create_connection((host, 8000), timeout=2))
     probe = socket.socket(family, socket.SOCK_STREAM)
-    probe.settimeout(0.5)
-    try:
-        probe.connect((host, 8000))
-        raise SystemExit(f"{host} answered a connection past its full queue")
-    except TimeoutError:
-        probe.close()
+    probe.setblocking(False)
+    probe.connect_ex((host, 8000))
+    probes.append(probe)
+_, answered, _ = select.select([], probes, [], 0.5)
+if answered:
+    raise SystemExit(f"{len(answered)} address(es) answered a connection past a full queue")
+for probe in probes:
+    probe.close()
 print("silent", flush=True)
 signal.pause()
 PY
@@ -50,10 +56,14 @@ wait_for_text "$scratch/silent.log" "silent" $! || exit 1
 start_nginx <<'CONF' || exit 1
   server { listen 192.0.2.10:8000; return 307 http://dual.test:8000$request_uri; }
   server { listen 192.0.2.11:8000; return 307 http://pair.test:8000$request_uri; }
+  server { listen 192.0.2.12:8000; return 307 http://many.test:8000$request_uri; }
 CONF
 
-printf '::1 dual.test\n127.0.0.1 dual.test\n127.0.0.5 pair.test\n127.0.0.1 pair.test\n' \
-  >"$scratch/hosts"
+{
+  printf '::1 dual.test\n127.0.0.1 dual.test\n127.0.0.5 pair.test\n127.0.0.1 pair.test\n'
+  for n in $(seq 10 29); do echo "127.0.0.$n many.test"; done
+  echo "127.0.0.1 many.test"
+} >"$scratch/hosts"
 mount --bind "$scratch/hosts" /etc/hosts || { echo "cannot bind /etc/hosts"; exit 1; }
 
 # register CONTROLLER: a traced registration; prints what it wrote to standard output and its
@@ -78,6 +88,23 @@ trace=$(cat "$scratch/trace")
 check_contains "  the silent address was tried first" \
   "hov: trying 127.0.0.5:8000 (address 1 of 2)" "$trace"
 check_contains "  the second address won" "hov: 127.0.0.1:8000 (address 2 of 2) won after" "$trace"
+
+# Twenty silent addresses, then the one that answers, tried by a program allowed 16
+# descriptors: a few attempts wait at once, the oldest closed as the next is due, and no address
+# fails for want of a descriptor. The answering address is due after twenty staggers.
+started=$(date +%s%N)
+check "twenty silent addresses, 16 descriptors: registered" "$registered" \
+  "$(ulimit -n 16 && register 192.0.2.12)"
+echo "took $((($(date +%s%N) - started) / 1000000)) ms"
+trace=$(cat "$scratch/trace")
+check_contains "  the last address won" "hov: 127.0.0.1:8000 (address 21 of 21) won after" "$trace"
+check_contains "  the oldest attempts were closed to make room" \
+  "hov: 127.0.0.10:8000 (address 1 of 21) closed unanswered after" "$trace"
+if grep -q "failed after .*too many open files" <<<"$trace"; then
+  failed "  no address failed for want of a descriptor"
+else
+  ok "  no address failed for want of a descriptor"
+fi
 
 # The scratch folder goes at the end: nothing may still be mounted from it.
 umount /etc/hosts
