@@ -26,6 +26,7 @@ check_runs "$(basename "$package") is reproducible" \
   cmp "$package" "$scratch/another/dist/$(basename "$package")"
 
 echo "== the RPM package in a throwaway root"
-"${ns[@]}" -- bash "$here/in_root.sh" "$scratch/layers" "$package" "$here/complete_in_pty.py" ||
+"${ns[@]}" -- bash "$here/in_root.sh" "$scratch/layers" "$package" "$here/complete_in_pty.py" \
+  "$source_dir/examples" ||
   failed "the RPM package in a throwaway root"
 finish
