@@ -7,12 +7,12 @@
 # listener whose queue is full, so the system drops every further SYN. nginx redirects the
 # registration from the controller's address to each name; the development controller answers
 # on the addresses that work.
-# Usage: silent_first_address.sh HOV DEVCONTROLLER
+# Usage: silent_first_address.sh HOV DEVCONTROLLER SILENT_LISTENERS
 set -uo pipefail
 # shellcheck source=tests/field/lib.sh
 source "$(dirname "$0")/lib.sh"
-hov=$1 controller=$2
-need_programs "field test" nginx unshare ip python3 mount
+hov=$1 controller=$2 silent_listeners=$3
+need_programs "field test" nginx unshare ip mount
 # A mount namespace with a /proc of its own: the processes of this PID namespace are found there
 # (the leak checker of the sanitizer build reads them).
 namespaces_also=(--mount-proc)
@@ -23,28 +23,8 @@ mount --make-rprivate / || { echo "cannot make the mounts private"; exit 1; }
 "$controller" --listen 127.0.0.1 --port 8000 2>"$scratch/controller.log" &
 wait_for_text "$scratch/controller.log" "listening on" $! || exit 1
 
-# The silent addresses: each listener's queue (one place) is filled with connections nobody
-# accepts; then an attempt of its own must get no answer, or the test proves nothing.
-python3 - >"$scratch/silent.log" 2>&1 <<'PY' &
-import signal, socket
-held = []
-for family, host in ((socket.AF_INET6, "::1"), (socket.AF_INET, "127.0.0.5")):
-    listener = socket.socket(family, socket.SOCK_STREAM)
-    listener.bind((host, 8000))
-    listener.listen(1)
-    held.append(listener)
-    for _ in range(2):
-        held.append(socket.create_connection((host, 8000), timeout=2))
-    probe = socket.socket(family, socket.SOCK_STREAM)
-    probe.settimeout(0.5)
-    try:
-        probe.connect((host, 8000))
-        raise SystemExit(f"{host} answered a connection past its full queue")
-    except TimeoutError:
-        probe.close()
-print("silent", flush=True)
-signal.pause()
-PY
+# The silent addresses: listeners whose full queues the kit proves (silent_listeners).
+"$silent_listeners" 8000 ::1 127.0.0.5 >"$scratch/silent.log" 2>&1 &
 wait_for_text "$scratch/silent.log" "silent" $! || exit 1
 
 start_nginx <<'CONF' || exit 1
