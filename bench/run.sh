@@ -18,7 +18,9 @@
 #   memory:        peak resident set size of each of those runs, and of runs against a controller
 #                  whose replies would fill memory: a gzip body inflating to 256 MiB, and a plain
 #                  body of 64 MiB (bench/hostile_controller.py); and of the worst replies within
-#                  the client's limits, with and without HOV_DEBUG=2 (bench/worst_replies.sh)
+#                  the client's limits, with and without HOV_DEBUG=2 (bench/worst_replies.sh);
+#                  and of name lookups handed the worst resolver files
+#                  (bench/worst_resolver_files.sh)
 #   dial:          a registration redirected to a name whose first address is silent, against one
 #                  to a name with one address (bench/silent_address.sh)
 #   fleet:         500 registrations at once against the development controller shedding load
@@ -231,6 +233,9 @@ bash "$here/system_roots.sh" "$hov" "$work/authority.pem" "$secure" "$form" "$wo
 
 echo
 bash "$here/worst_replies.sh" "$hov" "$serve_worst_replies"
+
+echo
+bash "$here/worst_resolver_files.sh" "$hov"
 
 echo
 python3 "$here/fleet.py" "$hov" "$controller" "$(realpath "$build")/bench"

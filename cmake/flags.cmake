@@ -53,6 +53,20 @@ if(NOT WIN32)
   unset(CMAKE_REQUIRED_LINK_OPTIONS)
 endif()
 
+# hov_static_without_loading(TARGET): a statically linked Linux program that loads no shared
+# library. The references of its libraries (OpenSSL, c-ares) to the C library's dynamic loading
+# and name lookup go to the program's own failing functions
+# (src/platform/static_program_posix.cpp), so the C library's name service stays out, and the
+# link refuses any warning, glibc's "requires at runtime the shared libraries" among them.
+function(hov_static_without_loading target)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/platform/static_program_posix.cpp)
+  foreach(function dlopen dlsym dlclose dlerror dladdr getaddrinfo freeaddrinfo getnameinfo
+                   gethostbyname getservbyname getservbyport_r)
+    target_link_options(${target} PRIVATE -Wl,--wrap=${function})
+  endforeach()
+  target_link_options(${target} PRIVATE -Wl,--fatal-warnings)
+endfunction()
+
 function(hov_link_program target)
   hov_warnings(${target})
   if(WIN32)
@@ -65,6 +79,7 @@ function(hov_link_program target)
     # --gc-sections leaves out the sections that nothing refers to (whole tables of the static
     # libraries among them): fewer pointers to relocate and fewer pages to copy at each start.
     target_link_options(${target} PRIVATE -static-pie -Wl,-z,relro,-z,now -Wl,--gc-sections)
+    hov_static_without_loading(${target})
     if(HOV_LINKER_PACKS_RELOCS)
       target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
     endif()

@@ -2,10 +2,12 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <stdexcept>
 
 namespace testsupport {
@@ -76,6 +78,13 @@ void TlsServer::record(std::string head, bool insideTls) {
 }
 
 void TlsServer::serve() {
+  // The TLS library writes through the socket itself: to a client that has gone (or a connection
+  // the destructor shut down) its closing alert must fail, not end the test process by SIGPIPE.
+  // The signal is sent to the thread that writes, so blocking it here is enough.
+  sigset_t brokenPipe;
+  sigemptyset(&brokenPipe);
+  sigaddset(&brokenPipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
   for (;;) {
     const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return;

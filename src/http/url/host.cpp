@@ -1,7 +1,7 @@
 #include "http/url/host.h"
 
 #include "http/url/address.h"
-#include "http/url/ascii.h"
+#include "text/ascii.h"
 #include "text/ip_address.h"
 
 namespace http {
@@ -68,7 +68,7 @@ bool hasEmptyLabel(std::string_view host) {
 
 // "localhost", "LocalHost.", "ctl.localhost": names that only ever mean this machine.
 bool isLoopbackName(std::string_view host) {
-  const std::string name = lowerAscii(withoutFinalDot(host));
+  const std::string name = text::lowerAscii(withoutFinalDot(host));
   return name == "localhost" || name.ends_with(".localhost");
 }
 
