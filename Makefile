@@ -114,7 +114,8 @@ demo:
 
 bench: hov
 	@scripts/deps.sh bench
-	cmake --build $(BUILD) -j $(JOBS) --target devcontroller make_test_certificate
+	cmake --build $(BUILD) -j $(JOBS) --target devcontroller make_test_certificate silent_listeners \
+	  serve_worst_replies
 	@bash bench/run.sh $(BUILD)
 
 # The 64-bit Windows console program, cross-built with mingw-w64 and linked statically. -O2

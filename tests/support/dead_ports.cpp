@@ -64,8 +64,8 @@ RefusingPort::~RefusingPort() {
 // A queue of one: the connection under test completes in it, and the fillers take more places
 // than it has (the queue is full only past its length). A queue of none would need SYN cookies to
 // take even one connection.
-SilentListener::SilentListener(const std::string& address)
-    : address_(address), port_(bindSocket(fd_, address, 0, 1)) {}
+SilentListener::SilentListener(const std::string& address, std::uint16_t port)
+    : address_(address), port_(bindSocket(fd_, address, port, 1)) {}
 
 SilentListener::~SilentListener() {
   for (int fd : fillers_)
