@@ -18,7 +18,9 @@ need_programs field nginx
 enter_namespaces "$@"
 make_scratch
 
-"$controller" --listen 192.0.2.10 --port 8000 --refuse-for 2 2>"$scratch/controller.log" &
+# PowerShell takes seconds to start on a loaded machine: the controller refuses long enough for
+# the script's first attempt to be refused however slowly it starts.
+"$controller" --listen 192.0.2.10 --port 8000 --refuse-for 10 2>"$scratch/controller.log" &
 wait_for_text "$scratch/controller.log" "refusing connections" $! || exit 1
 
 data=$scratch/ProgramData
