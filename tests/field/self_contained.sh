@@ -7,6 +7,9 @@ set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 hov=$1 make_certificate=$2
 need_programs "field test" nginx unshare ip
+# A mount namespace with a /proc of its own: the sanitizer build's leak check reads the tasks of
+# its process there, by the PID it has in this PID namespace.
+namespaces_also=(--mount-proc)
 enter_namespaces "$@"
 make_scratch
 serve_https_redirect "$make_certificate" || exit 1
