@@ -7,15 +7,16 @@
 //   from any part of it, and those of every block the reader finds), the certificates the index
 //   offers are ones the library's loader finds in the bundle, or in the part of it from one
 //   BEGIN line to the next, never another;
-// - when the library loads the whole bundle (and no block of it is encrypted: no pass phrase is
-//   ever tried here, the empty one included), the index offers exactly what the library found
-//   for each subject;
+// - when the bundle is well-formed (the library loads it whole, and each part of it alone,
+//   without an error) and no block of it is encrypted (no pass phrase is ever tried here, the
+//   empty one included), the index offers exactly what the library found for each subject;
 // - every certificate block the reader finds whole and the library decodes is offered for its
 //   subject: no key hides it;
 // - two names the library compares equal (X509_NAME_cmp) get equal keys, when both get one:
 //   the names of the input, of the certificates found, and each written again in other forms
 //   (re-encoded as DER, in other case, as UTF8String).
 #include <openssl/err.h>
+#include <openssl/x509err.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 #include <sys/mman.h>
@@ -65,15 +66,17 @@ std::string encodingOf(X509* certificate) {
 }
 
 // What the library's loader makes of a text, read as a file (the loader reads only files).
-Store loadedByTheLibrary(std::string_view text, bool& loaded) {
+// `clean` when it read the text without an error, a text that holds no certificate included.
+Store loadedByTheLibrary(std::string_view text, bool& loaded, bool& clean) {
   static const int file = ::memfd_create("bundle", MFD_CLOEXEC);
   Store store(X509_STORE_new());
-  loaded = false;
   if (file < 0 || ::ftruncate(file, 0) != 0 ||
       ::pwrite(file, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
     std::abort();
   const std::string path = "/proc/self/fd/" + std::to_string(file);
+  ERR_clear_error();
   loaded = X509_STORE_load_file(store.get(), path.c_str()) == 1;
+  clean = loaded || ERR_GET_REASON(ERR_peek_last_error()) == X509_R_NO_CERTIFICATE_OR_CRL_FOUND;
   ERR_clear_error();
   return store;
 }
@@ -200,15 +203,17 @@ void checkNames(std::string_view input) {
 void checkBundle(std::string_view text) {
   Store index(X509_STORE_new());
   http::lookUpBundles(index.get(), {"", {{std::string(text), "bundle"}}, {}}, {});
-  bool wholeLoaded = false;
-  const Store whole = loadedByTheLibrary(text, wholeLoaded);
-  // The library's loading of each part, all in one store.
+  bool wholeLoaded = false, wellFormed = false;
+  const Store whole = loadedByTheLibrary(text, wholeLoaded, wellFormed);
+  // The library's loading of each part, all in one store. The bundle is well-formed when the
+  // library reads it whole, and each part alone, without an error.
   Store parts(X509_STORE_new());
   const std::vector<std::size_t> starts = partStarts(text);
   for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
-    bool loaded = false;
+    bool loaded = false, clean = false;
     const Store part =
-        loadedByTheLibrary(text.substr(starts[i], starts[i + 1] - starts[i]), loaded);
+        loadedByTheLibrary(text.substr(starts[i], starts[i + 1] - starts[i]), loaded, clean);
+    wellFormed = wellFormed && clean;
     STACK_OF(X509_OBJECT)* objects = X509_STORE_get0_objects(part.get());
     for (int j = 0; j < sk_X509_OBJECT_num(objects); ++j)
       if (X509* held = X509_OBJECT_get0_X509(sk_X509_OBJECT_value(objects, j)))
@@ -226,7 +231,7 @@ void checkBundle(std::string_view text) {
   collectSubjects(parts.get(), subjects);
   for (const Certificate& block : blocks)
     subjects.emplace_back(X509_NAME_dup(X509_get_subject_name(block.get())));
-  const bool exact = wholeLoaded && text.find("Proc-Type") == std::string_view::npos;
+  const bool exact = wholeLoaded && wellFormed && text.find("Proc-Type") == std::string_view::npos;
   for (const Name& subject : subjects) {
     const Encodings got = offered(index.get(), subject.get());
     const Encodings fromWhole = offered(whole.get(), subject.get());
@@ -235,7 +240,7 @@ void checkBundle(std::string_view text) {
     if (!std::includes(found.begin(), found.end(), got.begin(), got.end()))
       fail("the index offers a certificate the library's loader does not find", text);
     if (exact && got != fromWhole)
-      fail("the library loads the whole bundle, and the index offers otherwise", text);
+      fail("the bundle is well-formed, and the index offers otherwise", text);
   }
   for (const Certificate& block : blocks) {
     const Encodings got = offered(index.get(), X509_get_subject_name(block.get()));
