@@ -49,6 +49,8 @@ TEST(LookUpBundles, ReadsDamagedBundlesAsSoundlyAsTheLibrary) {
   const Made leafOfRoot = issue(name("leaf r"), &root);
   const Made other = issue(name("Other Root"));
   const Made leafOfOther = issue(name("leaf o"), &other);
+  const Made twinA = issue(name("Twin Root")), twinB = issue(name("Twin Root"));
+  const Made leafOfA = issue(name("leaf a"), &twinA), leafOfB = issue(name("leaf b"), &twinB);
   const Made locked = issue(name("Locked Root"));
   const Made leafOfLocked = issue(name("leaf l"), &locked);
   // A root whose subject is written in pieces, named whole by its leaf; and the other way round.
@@ -148,6 +150,13 @@ TEST(LookUpBundles, ReadsDamagedBundlesAsSoundlyAsTheLibrary) {
        {X509_get_subject_name(other.x509.get())},
        {"trusted roots: reached the limit of 1 certificates, in bundle.pem"},
        TrustLimits{.certificates = 1}},
+      {"past the bound of certificates of one subject, the first ones",
+       twinA.pem() + twinB.pem(),
+       twinA.pem(),
+       {{&leafOfA, {}}, {&leafOfB, {}, false}},
+       {},
+       {"trusted roots: reached the limit of 1 certificates of one subject, in bundle.pem"},
+       TrustLimits{.ofOneSubject = 1}},
       {"past the bound of bytes, the certificates within it",
        both,
        rootPem,

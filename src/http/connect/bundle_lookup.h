@@ -37,6 +37,7 @@ struct TrustLimits {
   std::size_t bytes = std::size_t{8} << 20;  ///< of the bundle file and the folders' files
   std::size_t certificates = 8192;           ///< certificate blocks, of every source
   std::size_t folderFiles = 1024;            ///< files read from the folders
+  std::size_t ofOneSubject = 64;             ///< certificates offered for one subject
 };
 
 /// Told a line for the trace: what happened (a certificate skipped as damaged, a bound reached)

@@ -27,6 +27,15 @@ std::optional<unsigned long> hashName(const X509_NAME* name) {
   return hash;
 }
 
+std::optional<unsigned long> hashOfEncoding(const std::string& encoding) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(encoding.data());
+  X509_NAME* name = d2i_X509_NAME(nullptr, &bytes, static_cast<long>(encoding.size()));
+  if (name == nullptr) return std::nullopt;
+  std::optional<unsigned long> hash = hashName(name);
+  X509_NAME_free(name);
+  return hash;
+}
+
 // The certificates of the bundles and of the folders' files read so far, by the key of their
 // subject; each decoded when a lookup's key matches it. A certificate whose subject has no key
 // is decoded on the first lookup and then known by its hash name.
@@ -57,7 +66,7 @@ class BundleIndex {
     std::optional<std::uint64_t> key;
     if (X509_NAME_get0_der(name, &der, &size) == 1)
       key = subjectKey(std::string_view(reinterpret_cast<const char*>(der), size));
-    Asked asked{store, name, key};
+    Asked asked{.store = store, .name = name, .key = key};
     if (offerFrom(asked, 0)) return true;
     const std::size_t before = entries_.size();
     if (!folders_.empty() && asked.hash() && hashesRead_.insert(*asked.hash()).second)
@@ -70,7 +79,7 @@ class BundleIndex {
     PemCertificate found;
     const std::string* source;
     enum State { Unread, Damaged, Read } state = Unread;
-    std::optional<unsigned long> hash;  // of its subject, once read
+    std::optional<unsigned long> hash{};  // of its subject, once known
     bool added = false;
   };
 
@@ -79,7 +88,9 @@ class BundleIndex {
     X509_STORE* store;
     const X509_NAME* name;
     std::optional<std::uint64_t> key;
-    std::optional<std::optional<unsigned long>> computed;
+    std::size_t offered = 0;
+    bool told = false;
+    std::optional<std::optional<unsigned long>> computed{};
     const std::optional<unsigned long>& hash() {
       if (!computed) computed = hashName(name);
       return *computed;
@@ -98,9 +109,9 @@ class BundleIndex {
         added = offer(asked, entries_[index]) || added;
       return added;
     }
-    const auto [from, to] = byKey_.equal_range(*asked.key);
-    for (auto match = from; match != to; ++match)
-      if (match->second >= first) added = offer(asked, entries_[match->second]) || added;
+    if (const auto match = byKey_.find(*asked.key); match != byKey_.end())
+      for (const std::size_t index : match->second)
+        if (index >= first) added = offer(asked, entries_[index]) || added;
     for (const std::size_t index : unkeyed_)
       if (index >= first) added = offer(asked, entries_[index]) || added;
     return added;
@@ -108,14 +119,26 @@ class BundleIndex {
 
   // Adds the entry's certificate to the store when its subject is the name asked for.
   bool offer(Asked& asked, Entry& entry) {
-    // An entry added before is in the store, which answers for its subject itself.
-    if (entry.state == Entry::Damaged || entry.added) return false;
-    if (entry.state == Entry::Read && entry.hash && asked.hash() && *entry.hash != *asked.hash())
-      return false;
+    // An entry added before is in the store, which answers for its subject itself; past the
+    // bound of one subject, nothing more is decoded for it.
+    if (entry.state == Entry::Damaged || entry.added || asked.told) return false;
+    if (entry.hash && asked.hash() && *entry.hash != *asked.hash()) return false;
     X509* certificate = decoded(entry);
     if (certificate == nullptr) return false;
-    if (X509_NAME_cmp(X509_get_subject_name(certificate), asked.name) == 0)
-      entry.added = X509_STORE_add_cert(asked.store, certificate) == 1;
+    if (X509_NAME_cmp(X509_get_subject_name(certificate), asked.name) == 0) {
+      // The store sorts what it holds at each addition: thousands of one subject would cost
+      // seconds, and tens of megabytes.
+      if (asked.offered == limits_.ofOneSubject) {
+        if (!asked.told)
+          note("trusted roots: reached the limit of " + std::to_string(limits_.ofOneSubject) +
+                   " certificates of one subject, in ",
+               *entry.source);
+        asked.told = true;
+      } else {
+        entry.added = X509_STORE_add_cert(asked.store, certificate) == 1;
+        asked.offered += entry.added ? 1 : 0;
+      }
+    }
     X509_free(certificate);  // the store keeps its own reference
     return entry.added;
   }
@@ -168,13 +191,16 @@ class BundleIndex {
     const PemReading reading =
         readPemCertificates(kept.text, limits_.certificates - entries_.size());
     for (const PemCertificate& found : reading.certificates) {
-      Entry& entry = entries_.emplace_back(Entry{found, &kept.source});
+      Entry& entry = entries_.emplace_back(Entry{.found = found, .source = &kept.source});
       if (!found.whole) {
         entry.state = Entry::Damaged;
         noteDamaged(entry);
       } else if (found.subjectKey) {
-        byKey_.emplace(*found.subjectKey, entries_.size() - 1);
+        byKey_[*found.subjectKey].push_back(entries_.size() - 1);
       } else {
+        // Known by its hash name from the start when its subject shows: no lookup decodes it
+        // unless the hash names match.
+        if (!found.subjectWithoutKey.empty()) entry.hash = hashOfEncoding(found.subjectWithoutKey);
         unkeyed_.push_back(entries_.size() - 1);
       }
     }
@@ -217,8 +243,8 @@ class BundleIndex {
   std::deque<PemBundle> bundles_;  // the entries view their texts: never moved
   std::vector<Entry> entries_;
   std::size_t bundleEntries_ = 0;
-  std::unordered_multimap<std::uint64_t, std::size_t> byKey_;
-  std::vector<std::size_t> unkeyed_;  // offered to every lookup
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> byKey_;  // in the bundles' order
+  std::vector<std::size_t> unkeyed_;                                   // offered to every lookup
   std::unordered_set<unsigned long> hashesRead_;
   std::size_t bytes_ = 0;
   std::size_t folderFiles_ = 0;
@@ -273,7 +299,11 @@ std::size_t lookUpBundles(X509_STORE* store, TrustSources sources, TrustNote not
   X509_LOOKUP_METHOD* method = bundleLookupMethod();
   X509_LOOKUP* lookup = method != nullptr ? X509_STORE_add_lookup(store, method) : nullptr;
   if (lookup == nullptr) return 0;
+  // Nothing of a subject that could not be read may stay queued: the handshake reports the
+  // queue's errors.
+  ERR_set_mark();
   auto* index = new BundleIndex(std::move(sources), std::move(note), limits, deadline);
+  ERR_pop_to_mark();
   const std::size_t size = index->size();
   forgetIndex(lookup);  // bundles given to this store before: these replace them
   X509_LOOKUP_set_method_data(lookup, index);  // the lookup owns it from here (forgetIndex)

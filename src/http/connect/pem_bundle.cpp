@@ -1,6 +1,5 @@
 #include "http/connect/pem_bundle.h"
 
-#include <algorithm>
 #include <string>
 
 #include "http/connect/certificate_subject.h"
@@ -24,6 +23,7 @@ struct Piece {
   std::size_t start = 0;
   std::size_t end = 0;
   std::string_view seen;
+  bool endsLine = false;
 };
 
 Piece pieceAt(std::string_view text, std::size_t at) {
@@ -31,7 +31,7 @@ Piece pieceAt(std::string_view text, std::size_t at) {
   const std::size_t feed = window.find('\n');
   const std::string_view read =
       feed == std::string_view::npos ? window : window.substr(0, feed + 1);
-  return {at, at + read.size(), read.substr(0, read.find('\0'))};
+  return {at, at + read.size(), read.substr(0, read.find('\0')), read.ends_with('\n')};
 }
 
 // Without the trailing bytes the library drops before it compares a BEGIN or END line: each
@@ -56,38 +56,44 @@ bool isCertificateName(std::string_view name) {
 }
 
 // The body decoded a piece at a time until its subject is whole: most certificates show it
-// within their first few hundred bytes, and the rest is never decoded.
-std::optional<std::uint64_t> keyOfBody(std::string_view body) {
+// within their first few hundred bytes, and the rest is never decoded. Sets the key of the
+// subject, or the subject's encoding when it has none.
+void readSubject(std::string_view body, PemCertificate& certificate) {
   Base64Reader reader(body);
   std::string der;
   SubjectSearch search;
   do {
-    if (!reader.readUpTo(der.size() + kPiece, der)) return std::nullopt;
+    if (!reader.readUpTo(der.size() + kPiece, der)) return;
     search = locateSubject(der);
   } while (search.outcome == SubjectSearch::NeedMore && !reader.ended());
-  if (search.outcome != SubjectSearch::Found) return std::nullopt;
-  return subjectKey(std::string_view(der).substr(search.begin, search.size));
+  if (search.outcome != SubjectSearch::Found) return;
+  const std::string_view subject = std::string_view(der).substr(search.begin, search.size);
+  certificate.subjectKey = subjectKey(subject);
+  if (!certificate.subjectKey) certificate.subjectWithoutKey = subject;
 }
 
 // The rest of a block after its BEGIN line, from `bodyStart`: where its body ends, where the
-// block ends, and how.
+// block ends, and how. Counts the lines it reads.
 struct Block {
   enum Ending { Ended, OtherEnd, NextBegin, TextEnd } ending = TextEnd;
   std::size_t bodyEnd = 0;
   std::size_t end = 0;
 };
-Block blockFrom(std::string_view text, std::size_t bodyStart, std::string_view name) {
+Block blockFrom(std::string_view text, std::size_t bodyStart, std::string_view name,
+                std::size_t& lines) {
   std::size_t at = bodyStart;
   while (at < text.size()) {
     const Piece piece = pieceAt(text, at);
     if (piece.seen.empty()) break;  // the library reads no further
     if (piece.seen.starts_with(kEnd)) {
+      lines += piece.endsLine ? 1 : 0;
       const std::string_view line = withoutTrailingBlanks(piece.seen);
       const bool named = line.size() == kEnd.size() + name.size() + kDashes.size() &&
                          line.substr(kEnd.size(), name.size()) == name && line.ends_with(kDashes);
       return {named ? Block::Ended : Block::OtherEnd, piece.start, piece.end};
     }
     if (beginName(piece.seen)) return {Block::NextBegin, piece.start, piece.start};
+    lines += piece.endsLine ? 1 : 0;
     at = piece.end;
   }
   return {Block::TextEnd, at, at};
@@ -97,13 +103,7 @@ Block blockFrom(std::string_view text, std::size_t bodyStart, std::string_view n
 
 PemReading readPemCertificates(std::string_view text, std::size_t most) {
   PemReading reading;
-  std::size_t lineNumber = 1, counted = 0;  // the line of `counted`
-  const auto lineOf = [&](std::size_t at) {
-    lineNumber += static_cast<std::size_t>(std::count(text.begin() + static_cast<long>(counted),
-                                                      text.begin() + static_cast<long>(at), '\n'));
-    counted = at;
-    return lineNumber;
-  };
+  std::size_t lines = 0;  // the lines read whole so far
   // A line read first (at the start, or after a block's END line) may open with a byte-order
   // mark.
   bool firstRead = true;
@@ -114,12 +114,14 @@ PemReading readPemCertificates(std::string_view text, std::size_t most) {
     if (firstRead && seen.size() > kByteOrderMark.size() && seen.starts_with(kByteOrderMark))
       seen.remove_prefix(kByteOrderMark.size());
     firstRead = false;
+    const std::size_t line = lines + 1;
+    lines += piece.endsLine ? 1 : 0;
     const std::optional<std::string_view> name = beginName(seen);
     if (!name) {
       at = piece.end;
       continue;
     }
-    const Block block = blockFrom(text, piece.end, *name);
+    const Block block = blockFrom(text, piece.end, *name, lines);
     if (isCertificateName(*name)) {
       if (reading.certificates.size() == most) {
         reading.cut = true;
@@ -128,10 +130,10 @@ PemReading readPemCertificates(std::string_view text, std::size_t most) {
       PemCertificate certificate;
       certificate.pem = text.substr(piece.start, block.end - piece.start);
       certificate.withTrustSettings = *name == "TRUSTED CERTIFICATE";
-      certificate.line = lineOf(piece.start);
+      certificate.line = line;
       certificate.whole = block.ending == Block::Ended;
       if (certificate.whole)
-        certificate.subjectKey = keyOfBody(text.substr(piece.end, block.bodyEnd - piece.end));
+        readSubject(text.substr(piece.end, block.bodyEnd - piece.end), certificate);
       reading.certificates.push_back(certificate);
     }
     if (block.ending == Block::TextEnd) break;

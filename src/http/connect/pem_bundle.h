@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct PemCertificate {
   /// subjectKey() of its subject; none when the block does not show it (a damaged block, or
   /// one the TLS library may read in ways this reading does not).
   std::optional<std::uint64_t> subjectKey;
+  /// The encoding of its subject when the block shows it but it has no key (a name written in
+  /// pieces, a value that is not text): only the TLS library can compare it.
+  std::string subjectWithoutKey;
 };
 
 struct PemReading {

@@ -115,7 +115,8 @@ TrustFile readTrustFile(const std::string& path, std::size_t most,
     ::close(descriptor);
     return file;
   }
-  file.text.reserve(std::min(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)), most));
+  // Room for the byte past the bound too: a text grown past its room would take twice as much.
+  file.text.reserve(std::min(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)), most) + 1);
   file.outcome = TrustFile::Read;
   char chunk[65536];
   while (true) {
