@@ -3,10 +3,13 @@ BUILD      := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 WIN_BUILD  := build-windows
-ARM_BUILD  := build-arm64
 DIST_BUILD := build-dist
 DIST       := dist
 CMAKE_GEN  := -G Ninja
+# The other Linux architectures (cmake/linux_architectures.list: every row but the first, this
+# machine's), each cross-built in build-NAME and tested under QEMU.
+CROSS      := $(shell awk '/^[[:space:]]*[a-z]/ && ++row > 1 { print $$1 }' \
+                cmake/linux_architectures.list)
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 # Every release artifact carries one time, so that two builds of one commit give the same bytes:
@@ -14,7 +17,8 @@ PREFIX     ?= /usr/local
 CONFIGURE  = cmake -S . $(CMAKE_GEN)
 
 .PHONY: all hov check test test-host test-asan test-fuzz test-windows fuzz demo bench windows deps clean
-.PHONY: linux-arm64 test-arm64 install dist repo reproducible test-programs
+.PHONY: install dist repo reproducible test-programs cross-programs test-cross
+.PHONY: $(CROSS:%=linux-%) $(CROSS:%=cross-%) $(CROSS:%=test-%)
 
 all: hov
 
@@ -41,25 +45,37 @@ check:
 # The packages of every test (scripts/deps.sh, by group), installed where they are missing, all
 # at once: what make test installs in two steps.
 deps:
-	@scripts/deps.sh build format test field shells fuzz windows arm64 release repo
+	@scripts/deps.sh build format test field shells fuzz windows $(CROSS) release repo
 
 # Every test: every test of the release build but Wine's, then the unit and end-to-end tests
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target's corpus and
-# a fixed-seed run, then the Windows program under Wine and the arm64 program under QEMU.
+# a fixed-seed run, then the Windows program under Wine and the other Linux programs under QEMU.
 #
 # Only the packages that build the program and its tests are installed first; the others (the
 # real servers, the shells, the cross compilers, the release tools) are installed while the
 # program and its tests build: downloading and unpacking overlap well with compiling.
+#
+# The other Linux programs and their unit tests (cross-programs) are built while this machine's
+# tests run, at the lowest priority: those tests leave a core idle much of the time (waiting on
+# timeouts, servers, Wine), and a build at that priority takes only what they leave. Their runs
+# under QEMU come last.
 test:
 	@scripts/deps.sh build format test
 	@mkdir -p $(BUILD)
-	@scripts/deps.sh field shells fuzz windows arm64 release repo >$(BUILD)/deps.log 2>&1 & \
+	@scripts/deps.sh field shells fuzz windows $(CROSS) release repo >$(BUILD)/deps.log 2>&1 & \
 	  installing=$$!; \
 	  $(MAKE) test-programs; built=$$?; \
 	  wait $$installing; installed=$$?; \
 	  cat $(BUILD)/deps.log; \
 	  [ $$built -eq 0 ] && [ $$installed -eq 0 ]
-	$(MAKE) test-host test-asan test-fuzz test-windows test-arm64
+	@echo "Building $(CROSS:%=build-%) meanwhile, at the lowest priority (log: $(BUILD)/cross.log)"
+	@nice -n 19 $(MAKE) cross-programs >$(BUILD)/cross.log 2>&1 & \
+	  building=$$!; \
+	  $(MAKE) test-host test-asan test-fuzz test-windows; tested=$$?; \
+	  wait $$building; built=$$?; \
+	  cat $(BUILD)/cross.log; \
+	  [ $$tested -eq 0 ] && [ $$built -eq 0 ]
+	$(MAKE) test-cross
 
 # Every test of the release build of this machine's program (unit, end-to-end, shells, field,
 # install, provisioning, manual pages, documentation, the kit) but those of hov.exe under Wine,
@@ -98,7 +114,8 @@ demo:
 
 bench: hov
 	@scripts/deps.sh bench
-	cmake --build $(BUILD) -j $(JOBS) --target devcontroller make_test_certificate
+	cmake --build $(BUILD) -j $(JOBS) --target devcontroller make_test_certificate silent_listeners \
+	  serve_worst_replies
 	@bash bench/run.sh $(BUILD)
 
 # The 64-bit Windows console program, cross-built with mingw-w64 and linked statically. -O2
@@ -112,7 +129,7 @@ windows:
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target hov
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD) $(FUZZ_BUILD) $(ARM_BUILD) $(DIST_BUILD) dist
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD) $(FUZZ_BUILD) $(CROSS:%=build-%) $(DIST_BUILD) dist
 
 # The program, its manual pages and completion scripts under PREFIX (DESTDIR honoured), stripped
 # as in the packages.
@@ -120,20 +137,29 @@ install: hov
 	cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 
-# The Linux program for 64-bit ARM, cross-built with Debian's aarch64 compiler against Debian's
-# arm64 libraries, static-pie like the x86-64 program.
-linux-arm64:
-	@scripts/deps.sh build arm64
-	$(CONFIGURE) -B $(ARM_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-aarch64.cmake
-	cmake --build $(ARM_BUILD) -j $(JOBS) --target hov
+# The Linux program for each other architecture (linux-arm64, linux-ppc64le, linux-s390x),
+# cross-built with Debian's cross compiler against Debian's libraries of that architecture,
+# static-pie like the x86-64 program.
+$(CROSS:%=linux-%): linux-%:
+	@scripts/deps.sh build $*
+	$(CONFIGURE) -B build-$* -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOV_LINUX_ARCH=$* \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-linux.cmake
+	cmake --build build-$* -j $(JOBS) --target hov
 
-# The arm64 program under QEMU: its unit tables, cross-built, and the host build's front-end,
-# completion, registration and hostile tables run again against it. The cross build holds only
-# the program and its unit tests.
-test-arm64: test-programs linux-arm64
-	cmake --build $(ARM_BUILD) -j $(JOBS) --target test_programs
-	tests/arm64/run.sh $(BUILD) $(ARM_BUILD)
+# Each of them with its unit tests (cross-arm64, cross-ppc64le, cross-s390x; all of them:
+# cross-programs): the cross build holds only the program and its unit tests.
+$(CROSS:%=cross-%): cross-%: linux-%
+	cmake --build build-$* -j $(JOBS) --target test_programs
+
+cross-programs: $(CROSS:%=cross-%)
+
+# Each of them under QEMU (test-arm64, test-ppc64le, test-s390x; all of them: test-cross): its
+# unit tables, cross-built, the hardening of the program, its packages linted, and the host
+# build's front-end, completion, registration and hostile tables run again against it.
+$(CROSS:%=test-%): test-%: test-programs cross-%
+	tests/qemu/run.sh $(BUILD) build-$*
+
+test-cross: $(CROSS:%=test-%)
 
 # The release artifacts in dist/: for each target the packages of the packaging unit (packaging/),
 # with an SPDX bill of materials beside each, the winget and Scoop manifests of the Windows
@@ -145,18 +171,22 @@ test-arm64: test-programs linux-arm64
 # release's OpenPGP key as SHA256SUMS.asc (HOV_SIGNING_KEY, as for make repo).
 #   package BUILD_DIR LAYOUT: the packages of one build in one layout (deb, rpm, tree, zip, msi),
 #   made by packaging/package.sh as the install tests make them.
+#   newline: ends each command that a $(foreach) writes into a recipe.
+define newline
+
+
+endef
 package = packaging/package.sh $(1) $(2) $(DIST) --share $(BUILD)/share \
 	  --work $(DIST_BUILD)/$(2)-$(notdir $(1))
 
-dist: hov linux-arm64 windows
+dist: hov $(CROSS:%=linux-%) windows
 	@scripts/deps.sh release
 	rm -rf $(DIST)
 	$(call package,$(BUILD),deb)
 	$(call package,$(BUILD),rpm)
 	$(call package,$(BUILD),tree)
-	$(call package,$(ARM_BUILD),deb)
-	$(call package,$(ARM_BUILD),rpm)
-	$(call package,$(ARM_BUILD),tree)
+	$(foreach arch,$(CROSS),$(foreach layout,deb rpm tree,\
+	  $(call package,build-$(arch),$(layout))$(newline)))
 	$(call package,$(WIN_BUILD),zip)
 	$(call package,$(WIN_BUILD),msi)
 	cmake -DDIST=$(CURDIR)/$(DIST) "-DRELEASE_URL=$$HOV_RELEASE_URL" \

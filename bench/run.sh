@@ -18,7 +18,9 @@
 #   memory:        peak resident set size of each of those runs, and of runs against a controller
 #                  whose replies would fill memory: a gzip body inflating to 256 MiB, and a plain
 #                  body of 64 MiB (bench/hostile_controller.py); and of the worst replies within
-#                  the client's limits, with and without HOV_DEBUG=2 (bench/worst_replies.sh)
+#                  the client's limits, with and without HOV_DEBUG=2 (bench/worst_replies.sh);
+#                  and of name lookups handed the worst resolver files
+#                  (bench/worst_resolver_files.sh)
 #   dial:          a registration redirected to a name whose first address is silent, against one
 #                  to a name with one address (bench/silent_address.sh)
 #   fleet:         500 registrations at once against the development controller shedding load
@@ -33,7 +35,10 @@ build=${1:-build}
 hov=$(realpath "$build/hov")
 controller=$(realpath "$build/tools/devcontroller/devcontroller")
 make_certificate=$(realpath "$build/tests/support/make_test_certificate")
-for program in "$hov" "$controller" "$make_certificate"; do
+silent_listeners=$(realpath "$build/tests/support/silent_listeners")
+serve_worst_replies=$(realpath "$build/tests/support/serve_worst_replies")
+for program in "$hov" "$controller" "$make_certificate" "$silent_listeners" \
+  "$serve_worst_replies"; do
   [[ -x "$program" ]] || { echo "bench: $program is missing; run make bench" >&2; exit 1; }
 done
 PATH=$PATH:/usr/sbin
@@ -41,32 +46,22 @@ for tool in hyperfine curl gcc /usr/bin/time valgrind nginx python3 gnuplot; do
   command -v "$tool" >/dev/null || { echo "bench: $tool is missing (scripts/deps.sh bench)" >&2; exit 1; }
 done
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-  if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
-  [[ ! -s "$work/nginx/nginx.pid" ]] || kill "$(cat "$work/nginx/nginx.pid")" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 here=$(dirname "$0")
+# The test kit's scratch folder, waits and nginx set-up (tests/field/lib.sh, tests/support/kit.sh).
+# shellcheck source=tests/field/lib.sh
+source "$here/../tests/field/lib.sh"
+make_scratch bench
+work=$scratch
+nginx_access_log=off  # nothing written per request while timing
+
 gcc -O2 -static -o "$work/hello-static" "$here/hello.c"
 gcc -O2 -static-pie -o "$work/hello-static-pie" "$here/hello.c"
 
 # The controller gets an address of its own so it does not clash with a demo on 127.0.0.1.
 address=127.0.0.77
 "$controller" --listen "$address" --port 8000 2>"$work/controller.log" &
-pid=$!
-for ((tries = 0; tries < 100; tries++)); do
-  grep -q 'listening on' "$work/controller.log" && break
-  kill -0 "$pid" 2>/dev/null || { cat "$work/controller.log" >&2; exit 1; }
-  sleep 0.1
-done
-grep -q 'listening on' "$work/controller.log" || { echo "bench: controller did not start" >&2; exit 1; }
+at_exit kill $!
+wait_for_text "$work/controller.log" 'listening on' $! >&2 || exit 1
 
 register="$hov instance register -H web1 -C $address -t tar -c -c -c -f '0 2 * * *'"
 form='copies=3&freq=0+2+%2A+%2A+%2A&hostname=web1&tool=tar'
@@ -77,16 +72,10 @@ curl_pair="curl -sS --data '' http://$address:8000/instance/?hostname=web1 --nex
 secure=127.0.0.78
 "$make_certificate" "$work" authority authority server server authority IP:$secure >/dev/null ||
   { echo "bench: the certificates could not be made" >&2; exit 1; }
-mkdir -p "$work/nginx"
-cat >"$work/nginx/nginx.conf" <<CONF
-daemon on; master_process off; pid $work/nginx/nginx.pid; error_log $work/nginx/error.log;
-$( [[ $(id -u) -ne 0 ]] || echo "user root root;" )
-events { worker_connections 64; }
-http {
-  access_log off;
-  client_body_temp_path $work/nginx/client_body; proxy_temp_path $work/nginx/proxy;
-  fastcgi_temp_path $work/nginx/fastcgi; uwsgi_temp_path $work/nginx/uwsgi;
-  scgi_temp_path $work/nginx/scgi;
+# Outside any namespace, nginx outlives the script unless stopped.
+stop_nginx() { [[ ! -s "$work/nginx/nginx.pid" ]] || kill "$(cat "$work/nginx/nginx.pid")"; }
+at_exit stop_nginx
+start_nginx <<CONF >&2 || exit 1
   server { listen $secure:8000; return 307 https://$secure:8443\$request_uri; }
   server {
     listen $secure:8443 ssl;
@@ -94,10 +83,7 @@ http {
     ssl_certificate_key $work/server.key;
     location / { proxy_pass http://$address:8000; }
   }
-}
 CONF
-nginx -p "$work/nginx" -e "$work/nginx/error.log" -c "$work/nginx/nginx.conf" ||
-  { cat "$work/nginx/error.log" >&2; exit 1; }
 # The CA reaches hov through SSL_CERT_FILE in the environment of the whole run, not through
 # env(1): starting env costs about a millisecond, which curl's row would not pay. Nothing else
 # measured here reads it: curl is given --cacert, and bench/system_roots.sh unsets it.
@@ -145,10 +131,7 @@ done
 # Replies that would fill memory: the run fails its exchange, and its peak memory stays bounded.
 python3 "$here/hostile_controller.py" 127.0.0.79 8000 >"$work/hostile.log" 2>&1 &
 hostile_pid=$!
-for ((tries = 0; tries < 100; tries++)); do
-  grep -q 'listening' "$work/hostile.log" && break
-  sleep 0.1
-done
+wait_for_text "$work/hostile.log" listening $hostile_pid >&2 || exit 1
 declare -A hostile_peak
 for kind in bomb large; do
   /usr/bin/time -f %M -o "$work/rss" "$hov" instance register -H "$kind" -C 127.0.0.79 -t tar -c \
@@ -197,7 +180,7 @@ time_ratio() {
     awk '{ printf "%.2f", $1 }'
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-verdict() { awk -v value="$1" -v limit="$2" 'BEGIN { print (value <= limit ? "met" : "MISSED") }'; }
+meets() { awk -v value="$1" -v limit="$2" 'BEGIN { print (value <= limit ? "met" : "MISSED") }'; }
 
 echo "hov benchmarks ($(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)," \
   "$(date -u +%Y-%m-%dT%H:%M:%SZ))"
@@ -213,11 +196,11 @@ echo "(times: median of $rounds rounds; page faults: minor faults by $fault_coun
 echo
 line() { printf '%-9s %-40s %6s  (target %s: %s)\n' "$@"; }
 help_ratio=$(time_ratio hov_help c_static_pie)
-line start-up 'hov --help / static-pie C' "$help_ratio" '<= 3' "$(verdict "$help_ratio" 3)"
+line start-up 'hov --help / static-pie C' "$help_ratio" '<= 3' "$(meets "$help_ratio" 3)"
 if [[ -n "${peak[hov_complete]:-}" ]]; then
   complete_ratio=$(time_ratio hov_complete c_static_pie)
   line start-up 'hov __complete "" / static-pie C' "$complete_ratio" '<= 3' \
-    "$(verdict "$complete_ratio" 3)"
+    "$(meets "$complete_ratio" 3)"
 else
   echo 'start-up  hov __complete "": not in this build'
 fi
@@ -227,28 +210,32 @@ printf '%-9s %-40s %6s\n' start-up 'hov --help / static-pie C, instructions' \
   "$(ratio "${instruction_count[hov_help]}" "${instruction_count[c_static_pie]}")"
 register_ratio=$(time_ratio hov_register curl_register)
 line register 'hov / curl, two POSTs' "$register_ratio" '<= 0.20' \
-  "$(verdict "$register_ratio" 0.20)"
+  "$(meets "$register_ratio" 0.20)"
 https_ratio=$(time_ratio hov_register_https curl_register_https)
 line https 'hov / curl, two POSTs redirected to TLS' "$https_ratio" '<= 0.5' \
-  "$(verdict "$https_ratio" 0.5)"
+  "$(meets "$https_ratio" 0.5)"
 for name in "${names[@]}"; do
   [[ "$name" == hov_* ]] || continue
   mib=$(awk -v k="${peak[$name]}" 'BEGIN { printf "%.2f", k / 1024 }')
-  line memory "$name peak RSS (MiB)" "$mib" '< 4' "$(verdict "$mib" 3.999)"
+  line memory "$name peak RSS (MiB)" "$mib" '< 4' "$(meets "$mib" 3.999)"
 done
 
 for kind in bomb large; do
   mib=$(awk -v k="${hostile_peak[$kind]}" 'BEGIN { printf "%.2f", k / 1024 }')
-  line memory "hov against a $kind reply, peak RSS (MiB)" "$mib" '< 32' "$(verdict "$mib" 31.999)"
+  line memory "hov against a $kind reply, peak RSS (MiB)" "$mib" '< 32' "$(meets "$mib" 31.999)"
 done
 
-bash "$here/silent_address.sh" "$hov" "$controller"
+# Status 77: the kit found no namespaces of the script's own here, and said so.
+bash "$here/silent_address.sh" "$hov" "$controller" "$silent_listeners" || [[ $? == 77 ]]
 
 echo
 bash "$here/system_roots.sh" "$hov" "$work/authority.pem" "$secure" "$form" "$work" "$rounds"
 
 echo
-bash "$here/worst_replies.sh" "$hov"
+bash "$here/worst_replies.sh" "$hov" "$serve_worst_replies"
+
+echo
+bash "$here/worst_resolver_files.sh" "$hov"
 
 echo
 python3 "$here/fleet.py" "$hov" "$controller" "$(realpath "$build")/bench"

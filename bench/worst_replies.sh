@@ -1,40 +1,29 @@
 #!/usr/bin/env bash
 # Peak resident memory and time of hov against the worst replies a server can send within the
-# client's limits (bench/worst_replies.py): failed replies with bodies near the body limit, heads
-# of millions of tiny fields, very long fields, hundreds of thousands of interim replies,
-# redirects to a Location of megabytes. Each runs with and without HOV_DEBUG=2 (the trace of
-# every field); the bytes the run wrote to standard error are shown beside. Target: under 32 MiB
-# for every row.
-# Usage: bench/worst_replies.sh HOV   (bench/run.sh calls it; KINDS="fields long-field" runs
-# only those replies)
+# client's limits: the test kit's catalogue (tests/support/worst_replies.h), the very replies the
+# memory test proves, served by its program serve_worst_replies: failed replies with bodies near
+# the body limit, heads of millions of tiny fields, very long fields, hundreds of thousands of
+# interim replies, redirects to a Location of megabytes. Each runs with and without HOV_DEBUG=2
+# (the trace of every field); the bytes the run wrote to standard error are shown beside.
+# Target: under 32 MiB for every row.
+# Usage: bench/worst_replies.sh HOV SERVE_WORST_REPLIES   (bench/run.sh calls it;
+# KINDS="fields long-field" runs only those replies)
 set -euo pipefail
 
-hov=$1
-here=$(dirname "$0")
+hov=$1 serve=$2
+# shellcheck source=tests/support/kit.sh
+source "$(dirname "$0")/../tests/support/kit.sh"
 address=127.0.0.80  # an address of its own, apart from the other bench runs
-work=$(mktemp -d)
-server=
-cleanup() {
-  [[ -z "$server" ]] || kill "$server" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+make_scratch bench
+work=$scratch
 
-python3 "$here/worst_replies.py" "$address" 8000 >"$work/server.log" 2>&1 &
-server=$!
-for ((tries = 0; tries < 300; tries++)); do
-  grep -q listening "$work/server.log" && break
-  kill -0 "$server" 2>/dev/null || { cat "$work/server.log" >&2; exit 1; }
-  sleep 0.1
-done
-grep -q listening "$work/server.log" ||
-  { echo "bench: worst_replies.py did not start" >&2; exit 1; }
+"$serve" "$address" 8000 >"$work/server.log" 2>&1 &
+at_exit kill $!
+wait_for_text "$work/server.log" listening $! >&2 || exit 1
 
 printf '%-9s %-40s %6s %7s %6s %12s  %s\n' memory "worst reply, HOV_DEBUG" "MiB" "s" status \
   "stderr bytes" "(target < 32 MiB)"
-all="error-gzip error-plain bodies fields long-field long-reason interim interim-fields"
-all+=" long-location bad-location"
-for kind in ${KINDS:-$all}; do
+for kind in ${KINDS:-$("$serve" --kinds)}; do
   for debug in 0 2; do
     status=0
     HOV_DEBUG=$debug /usr/bin/time -f '%M %e' -o "$work/usage" "$hov" instance register \

@@ -46,12 +46,35 @@ endfunction()
 # relocations (DT_RELR) make that table a few kilobytes instead of some 24,000 entries of 24 bytes,
 # where the linker can write them (GNU ld for x86-64 can; GNU ld 2.40 for aarch64 cannot, and
 # only warns that it ignores the request, so the flag is tried with warnings made errors).
+#
+# Where Debian's C library has no static-pie start files for the architecture (ppc64el and s390x
+# have no rcrt1.o), the program is static at a fixed address instead, the strongest form that
+# loads no shared object: its row of cmake/linux_architectures.list says which (link).
 include(CheckLinkerFlag)
 if(NOT WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/linux_architectures.cmake)
+  hov_linux_architecture(processor ${CMAKE_SYSTEM_PROCESSOR})
+  set(HOV_LINK_FORM ${HOV_ARCH_LINK})
+endif()
+if(HOV_LINK_FORM STREQUAL "static-pie")
   set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
   check_linker_flag(CXX "LINKER:--fatal-warnings,-z,pack-relative-relocs" HOV_LINKER_PACKS_RELOCS)
   unset(CMAKE_REQUIRED_LINK_OPTIONS)
 endif()
+
+# hov_static_without_loading(TARGET): a statically linked Linux program that loads no shared
+# library. The references of its libraries (OpenSSL, c-ares) to the C library's dynamic loading
+# and name lookup go to the program's own failing functions
+# (src/platform/static_program_posix.cpp), so the C library's name service stays out, and the
+# link refuses any warning, glibc's "requires at runtime the shared libraries" among them.
+function(hov_static_without_loading target)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/platform/static_program_posix.cpp)
+  foreach(function dlopen dlsym dlclose dlerror dladdr getaddrinfo freeaddrinfo getnameinfo
+                   gethostbyname getservbyname getservbyport_r)
+    target_link_options(${target} PRIVATE -Wl,--wrap=${function})
+  endforeach()
+  target_link_options(${target} PRIVATE -Wl,--fatal-warnings)
+endfunction()
 
 function(hov_link_program target)
   hov_warnings(${target})
@@ -64,7 +87,9 @@ function(hov_link_program target)
   elseif(HOV_STATIC AND NOT HOV_SANITIZE)
     # --gc-sections leaves out the sections that nothing refers to (whole tables of the static
     # libraries among them): fewer pointers to relocate and fewer pages to copy at each start.
-    target_link_options(${target} PRIVATE -static-pie -Wl,-z,relro,-z,now -Wl,--gc-sections)
+    target_link_options(${target} PRIVATE -${HOV_LINK_FORM} -Wl,-z,relro,-z,now
+                        -Wl,--gc-sections)
+    hov_static_without_loading(${target})
     if(HOV_LINKER_PACKS_RELOCS)
       target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
     endif()

@@ -64,11 +64,13 @@ endif()
 
 # The libraries that went into the program, with the versions of their Debian packages, recorded
 # beside it each time it is linked (packaging/components.cmake): what the bill of materials and
-# Built-Using name. Builds that are never packaged (sanitizers, fuzzing) record nothing.
+# Built-Using name. Builds that are never packaged (sanitizers, fuzzing) record nothing. A cross
+# build's libraries come from its sysroot (cmake/toolchain-linux.cmake).
 set(HOV_COMPONENTS_RECORD ${PROJECT_BINARY_DIR}/hov-components.cmake)
 if(NOT HOV_SANITIZE)
   add_custom_command(TARGET hov POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DSYSTEM=${system} -DCXX=${CMAKE_CXX_COMPILER}
+            "-DSYSROOT=${HOV_SYSROOT}" "-DSYSROOT_LIBRARIES=${HOV_SYSROOT_LIBRARIES}"
             -DOUTPUT=${HOV_COMPONENTS_RECORD} -P ${PROJECT_SOURCE_DIR}/packaging/components.cmake
     COMMENT "Recording the libraries linked into hov"
     VERBATIM)

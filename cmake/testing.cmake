@@ -56,11 +56,12 @@ endfunction()
 # a GoogleTest program built with the project's warnings, each of its tests registered with CTest.
 #
 # LABELS go to every test of the program. The unit tables of a library declare the label unit:
-# `make check` builds them (target unit_tests) and runs them alone. A suite whose tables must hold for the other builds of
-# the program declares it with them: tests/arm64/run.sh runs the tests labelled arm64-rerun
-# against the arm64 program under QEMU, tests/windows/run.sh those labelled windows-rerun against
-# hov.exe under Wine. NOT_UNDER_WINE names tests (GoogleTest filter patterns, Suite.Test) that
-# keep every label but windows-rerun; the suite says why beside them.
+# `make check` builds them (target unit_tests) and runs them alone. A suite whose tables must
+# hold for the other builds of the program declares it with them: tests/qemu/run.sh runs the
+# tests labelled qemu-rerun against each cross-built Linux program under QEMU,
+# tests/windows/run.sh those labelled windows-rerun against hov.exe under Wine. NOT_UNDER_WINE
+# names tests (GoogleTest filter patterns, Suite.Test) that keep every label but windows-rerun;
+# the suite says why beside them.
 function(hov_unit_test name)
   if(NOT HOV_TESTS OR WIN32)
     return()

@@ -21,11 +21,11 @@
 #include "capture.h"
 #include "cli/command.h"
 #include "cli/invocation.h"
-#include "cli/ip_value.h"
 #include "cli/report.h"
 #include "cli/run.h"
 #include "cli/test_tree.h"
 #include "nul_split.h"
+#include "text/ip_address.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ std::optional<cli::Failure> recordRegistration(const cli::Invocation& invocation
   const auto controller = cli::getIp(flags, "controller");
   if (controller.fault || controller.value.has_value() == controller.error.has_value())
     fuzz::fail("the address getter's error does not match whether an address is held");
-  if (controller.value && cli::parseIp(cli::formatIp(*controller.value)) != controller.value)
+  if (controller.value && text::readIp(text::formatIp(*controller.value)) != controller.value)
     fuzz::fail("the controller address does not survive its own text form");
   const auto copies = cli::getCount(flags, "copies");
   if (copies.error || flags.find("copies")->valueText() != std::to_string(copies.value))

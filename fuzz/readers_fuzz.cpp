@@ -199,7 +199,11 @@ void checkRunSettings(std::string_view text) {
     }
     commands::RunSettings traced = read.settings;
     traced.debug = 2;
-    if (commands::traceOpening(traced).empty()) fail("a traced run opens without a trace", text);
+    std::string opening;
+    commands::clientOptions(traced, chrono::steady_clock::now(), [&opening](std::string_view line) {
+      opening += line;
+    }).trace.lines(commands::traceOpening(traced));
+    if (opening.empty()) fail("a traced run opens without a trace", text);
     const http::ClientOptions options =
         commands::clientOptions(read.settings, chrono::steady_clock::now(), nullptr);
     if (read.settings.maxTime.has_value() != options.runLimit.has_value())

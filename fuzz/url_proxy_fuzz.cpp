@@ -11,7 +11,8 @@
 // - a resolved Location that can be followed (it splits into a request URL) is absolute:
 //   resolving it again changes nothing (or is refused); a refused one names the value in its
 //   cause;
-// - a chosen proxy has a host and a port, is never used for a loopback destination or one that
+// - a chosen proxy has a host and a port, its host an address or a name (a text that is neither
+//   is refused before any connection), is never used for a loopback destination or one that
 //   NO_PROXY names, and no cause depends on the user info of a proxy setting;
 // - adding entries to NO_PROXY never takes a destination off the list, and letter case of the
 //   host does not matter.
@@ -150,6 +151,9 @@ void checkProxy(const http::RequestUrl& url, const std::map<std::string, std::st
   if (!choice.cause.empty()) fail("a proxy was chosen together with a cause");
   if (choice.proxy->host.text.empty() || choice.proxy->port == 0)
     fail("a chosen proxy has no host or port");
+  if (choice.proxy->host.kind == http::HostKind::NoName)
+    fail("a chosen proxy's host is neither an address nor a name: " +
+         text::quote(choice.proxy->host.text));
   if (!choice.proxy->authorization.empty() && choice.proxy->authorization.rfind("Basic ", 0) != 0)
     fail("a proxy authorization that is not of the basic scheme");
   if (http::bypassesProxy("", url.host, url.port))

@@ -3,10 +3,10 @@
 //
 // Input: the value text. Its first 16 bytes also serve as an address, its first 8 as a count.
 //
-// Checks: parseIp agrees with the reference reader; formatIp agrees with the reference writer
-// and parseIp(formatIp(x)) == x for every address; parseInt64 agrees with the reference reader
-// on the value and on the error text; the decimal text of a count reads back as the same count;
-// parseBool accepts exactly its twelve words.
+// Checks: the `ip` value (an ip flag given the text) agrees with the reference reader; formatIp
+// agrees with the reference writer and the value of formatIp(x) is x for every address; parseInt64
+// agrees with the reference reader on the value and on the error text; the decimal text of a count
+// reads back as the same count; parseBool accepts exactly its twelve words.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,8 +16,9 @@
 #include <string>
 #include <string_view>
 
-#include "cli/ip_value.h"
 #include "cli/number_value.h"
+#include "cli/parse.h"
+#include "text/ip_address.h"
 #include "text/quote.h"
 #include "reference_readers.h"
 
@@ -29,17 +30,28 @@ namespace {
   std::abort();
 }
 
+// The address an ip flag holds once given the text; none when the text was refused (or empty,
+// which the flag accepts without an address).
+std::optional<cli::IpAddress> addressValue(std::string_view text) {
+  cli::FlagValue flag;
+  flag.definition.name = "controller";
+  flag.definition.kind = cli::FlagKind::Ip;
+  if (cli::assignFlag(flag, text)) return std::nullopt;
+  return flag.ip;
+}
+
 void checkAddressText(std::string_view text) {
-  const std::optional<cli::IpAddress> read = cli::parseIp(text);
-  if (read != fuzz::referenceParseIp(text))
-    fail("parseIp disagrees with the reference reader", text);
+  if (addressValue(text) != fuzz::referenceParseIp(text))
+    fail("the ip value disagrees with the reference reader", text);
 }
 
 void checkAddress(const cli::IpAddress& address, std::string_view input) {
-  const std::string text = cli::formatIp(address);
-  if (text != fuzz::referenceFormatIp(address))
-    fail("formatIp wrote " + text + ", the reference " + fuzz::referenceFormatIp(address), input);
-  if (cli::parseIp(text) != address) fail("parseIp(formatIp(x)) is not x for " + text, input);
+  const std::string written = text::formatIp(address);
+  if (written != fuzz::referenceFormatIp(address))
+    fail("formatIp wrote " + written + ", the reference " + fuzz::referenceFormatIp(address),
+         input);
+  if (addressValue(written) != address)
+    fail("the ip value of formatIp(x) is not x for " + written, input);
 }
 
 void checkInteger(std::string_view text) {
@@ -92,7 +104,7 @@ void checkBool(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   checkAddressText(text);
-  if (const std::optional<cli::IpAddress> read = cli::parseIp(text)) checkAddress(*read, text);
+  if (const std::optional<cli::IpAddress> read = addressValue(text)) checkAddress(*read, text);
   if (size >= 16) {
     cli::IpAddress address{};
     std::memcpy(address.data(), data, 16);

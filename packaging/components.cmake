@@ -7,9 +7,13 @@
 # to newer revisions) is not named for a program that holds the earlier one. The build runs this
 # file as a script after each link of the program:
 #
-#   cmake -DSYSTEM=linux|windows -DCXX=compiler -DOUTPUT=file -P packaging/components.cmake
+#   cmake -DSYSTEM=linux|windows -DCXX=compiler [-DSYSROOT=dir -DSYSROOT_LIBRARIES=dir]
+#         -DOUTPUT=file -P packaging/components.cmake
 #
-# which writes OUTPUT, a CMake file that the packaging includes. It sets, for each component N in
+# where a cross build names the sysroot its libraries come from (scripts/deps.sh unpacks Debian's
+# packages there, and lists them in its packages.tsv with the files of each in packages/), and
+# the folder of its libraries there, which the compiler searches first as the build's link does;
+# it writes OUTPUT, a CMake file that the packaging includes. It sets, for each component N in
 # HOV_COMPONENTS: HOV_COMPONENT_<N>_NAME (what a scanner calls it), _VERSION (the upstream
 # version), _PACKAGE, _PACKAGE_VERSION, _ARCH (the binary package), _SOURCE, _SOURCE_VERSION (its
 # source package) and _LICENSE (SPDX expression).
@@ -31,8 +35,41 @@ set(HOV_WINDOWS_COMPONENTS
     "libgcc|GCC runtime library (libgcc, libssp)|LIBGCC|GPL-3.0-or-later WITH GCC-exception-3.1"
     "boost|Boost|/usr/include/boost/version.hpp|BSL-1.0")
 
-# The fields of an installed package, one call for all of them, separated by tabs.
-function(hov_query out package)
+# The package that owns a file: the sysroot's, for a file in it; else the machine's (dpkg).
+function(hov_owner out path sysroot)
+  if(sysroot AND path MATCHES "^${sysroot}/")
+    string(LENGTH "${sysroot}" length)
+    string(SUBSTRING "${path}" ${length} -1 inside)
+    file(GLOB lists ${sysroot}/packages/*.list)
+    foreach(list ${lists})
+      file(STRINGS ${list} files)
+      list(FIND files "${inside}" found)
+      if(found GREATER -1)
+        get_filename_component(owner ${list} NAME_WE)
+        set(${out} ${owner} PARENT_SCOPE)
+        return()
+      endif()
+    endforeach()
+    message(FATAL_ERROR "no package of ${sysroot} holds ${inside}")
+  endif()
+  execute_process(COMMAND dpkg -S ${path} OUTPUT_VARIABLE owner RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "no Debian package owns ${path}")
+  endif()
+  string(REGEX REPLACE ": .*" "" owner "${owner}")
+  string(REGEX REPLACE ",.*" "" owner "${owner}")
+  set(${out} ${owner} PARENT_SCOPE)
+endfunction()
+
+# The fields of a package (package, version, architecture, source, source version): the
+# sysroot's own record of it when it was unpacked there, else dpkg's of an installed package.
+function(hov_query out package sysroot)
+  if(sysroot AND EXISTS ${sysroot}/packages/${package}.list)
+    file(STRINGS ${sysroot}/packages.tsv rows REGEX "^${package}\t")
+    string(REPLACE "\t" ";" value "${rows}")
+    set(${out} "${value}" PARENT_SCOPE)
+    return()
+  endif()
   execute_process(
       COMMAND dpkg-query -W
               "-f=\${Package}\t\${Version}\t\${Architecture}\t\${source:Package}\t\${source:Version}"
@@ -46,7 +83,13 @@ function(hov_query out package)
 endfunction()
 
 macro(hov_embedded_components)
-  cmake_parse_arguments(E "" "SYSTEM;CXX" "" ${ARGN})
+  cmake_parse_arguments(E "" "SYSTEM;CXX;SYSROOT;SYSROOT_LIBRARIES" "" ${ARGN})
+  # The sysroot's libraries are searched first, as the link's -L puts them (-print-file-name
+  # reads the prefixes of -B, not -L).
+  set(search)
+  if(E_SYSROOT_LIBRARIES)
+    set(search -B${E_SYSROOT_LIBRARIES}/)
+  endif()
   if(E_SYSTEM STREQUAL "windows")
     set(table ${HOV_WINDOWS_COMPONENTS})
   else()
@@ -65,20 +108,15 @@ macro(hov_embedded_components)
     elseif(IS_ABSOLUTE "${file}")
       set(path ${file})
     else()
-      execute_process(COMMAND ${E_CXX} -print-file-name=${file} OUTPUT_VARIABLE path
+      execute_process(COMMAND ${E_CXX} ${search} -print-file-name=${file} OUTPUT_VARIABLE path
                       OUTPUT_STRIP_TRAILING_WHITESPACE)
     endif()
     if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
       message(FATAL_ERROR "${E_CXX} does not find ${file} (${name})")
     endif()
     file(REAL_PATH "${path}" path)
-    execute_process(COMMAND dpkg -S ${path} OUTPUT_VARIABLE owner RESULT_VARIABLE status)
-    if(NOT status EQUAL 0)
-      message(FATAL_ERROR "no Debian package owns ${path} (${name})")
-    endif()
-    string(REGEX REPLACE ": .*" "" owner "${owner}")
-    string(REGEX REPLACE ",.*" "" owner "${owner}")
-    hov_query(fields ${owner})
+    hov_owner(owner ${path} "${E_SYSROOT}")
+    hov_query(fields ${owner} "${E_SYSROOT}")
     list(GET fields 0 package)
     list(GET fields 1 package_version)
     list(GET fields 2 arch)
@@ -106,7 +144,8 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
       message(FATAL_ERROR "${input} is not set")
     endif()
   endforeach()
-  hov_embedded_components(SYSTEM ${SYSTEM} CXX ${CXX})
+  hov_embedded_components(SYSTEM ${SYSTEM} CXX ${CXX} SYSROOT "${SYSROOT}"
+                          SYSROOT_LIBRARIES "${SYSROOT_LIBRARIES}")
   set(text "# The components linked into the program, written by packaging/components.cmake.\n")
   string(APPEND text "set(HOV_COMPONENTS ${HOV_COMPONENTS})\n")
   foreach(id ${HOV_COMPONENTS})

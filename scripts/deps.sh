@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages (and PowerShell) that a make target needs, when they are missing.
 # As root it installs them; otherwise it prints the exact command to run and fails.
-# Usage: scripts/deps.sh GROUP...   groups: build format test field shells fuzz windows bench arm64 release repo
+# Usage: scripts/deps.sh GROUP...   groups: build format test field shells fuzz windows bench release
+#                                    repo, and one per other Linux architecture: arm64 ppc64le s390x
+#        scripts/deps.sh --groups    prints the names of the groups, one a line
 set -euo pipefail
 
 declare -A groups=(
@@ -15,11 +17,6 @@ declare -A groups=(
   [windows]="g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64"
   [bench]="hyperfine curl time gcc libc6-dev valgrind linux-perf nginx-light python3 gnuplot-nox
           ca-certificates"
-  # The cross compiler, the target's libraries (Debian's arm64 packages, side by side with the
-  # host's), and the emulator the tests run the program under. Boost is header-only: the host's
-  # headers serve.
-  [arm64]="g++-aarch64-linux-gnu libssl-dev:arm64 zlib1g-dev:arm64 libc-ares-dev:arm64 libgtest-dev:arm64
-           libgmock-dev:arm64 qemu-user-static"
   # Manual pages checked and shown, the Debian and RPM packages made, finished and checked, and
   # installed into a throwaway root by the install tests (with the shells of group shells); the
   # Windows installer written and read (wixl, msitools) at the release time (faketime); the
@@ -33,15 +30,30 @@ declare -A groups=(
   [repo]="gnupg apt-utils rpm createrepo-c dnf apt"
 )
 
-# Whether a package is installed for the architecture asked (name:arch), or else for this machine's
-# own (or for all). With a second architecture a library's development package can be installed
-# twice, once for each; only the one asked for counts.
+# A group for each Linux architecture of the table but the first, this machine's: the cross
+# compiler and the emulator the tests run the program under, installed, and the target's
+# libraries, unpacked from Debian's packages of that architecture into a folder of their own, the
+# architecture's sysroot (below). Boost is header-only: the host's headers serve.
+declare -A sysroot_arch=()
+sysroot_packages="libssl-dev zlib1g-dev libc-ares-dev libgtest-dev libgmock-dev"
+while read -r name _ triple debian _; do
+  groups[$name]="g++-$triple qemu-user-static"
+  sysroot_arch[$name]=$debian
+done < <(grep -E '^[[:space:]]*[a-z]' "$(dirname "$0")/../cmake/linux_architectures.list" | tail -n +2)
+# Where the sysroots are, one folder per architecture's name (cmake/toolchain-linux.cmake reads
+# them there).
+sysroots=/opt/hov-sysroots
+
+if [[ "${1-}" == --groups ]]; then
+  printf '%s\n' "${!groups[@]}" | sort
+  exit 0
+fi
+
+# Whether a package is installed for this machine's architecture (or for all).
 native=$(dpkg --print-architecture)
-installed() {  # installed PACKAGE[:ARCH]
-  local name=${1%%:*} arch=$native
-  [[ "$1" != *:* ]] || arch=${1#*:}
-  dpkg-query -W -f='${Architecture} ${Status}\n' "$name" 2>/dev/null |
-    grep -Eqx "($arch|all) install ok installed"
+installed() {  # installed PACKAGE
+  dpkg-query -W -f='${Architecture} ${Status}\n' "$1" 2>/dev/null |
+    grep -Eqx "($native|all) install ok installed"
 }
 
 wanted=()
@@ -52,29 +64,59 @@ for group in "$@"; do
   done
 done
 
-# Packages of another architecture (name:arch) need that architecture known to dpkg first.
-foreign=()
-for package in "${wanted[@]}"; do
-  [[ "$package" == *:* ]] || continue
-  arch=${package##*:}
-  dpkg --print-foreign-architectures | grep -qx "$arch" || [[ " ${foreign[*]} " == *" $arch "* ]] ||
-    foreign+=("$arch")
+# The sysroots asked for that are not complete yet (packages.tsv is written last).
+unpack=()
+for group in "$@"; do
+  [[ -z "${sysroot_arch[$group]+x}" || -f $sysroots/$group/packages.tsv ]] || unpack+=("$group")
 done
 
+if ((${#wanted[@]} + ${#unpack[@]})) && [[ $(id -u) -ne 0 ]]; then
+  echo "Missing packages. Run as root:" >&2
+  echo "  scripts/deps.sh $*" >&2
+  exit 1
+fi
 if ((${#wanted[@]})); then
-  line="apt-get update && apt-get install -y --no-install-recommends ${wanted[*]}"
-  for arch in "${foreign[@]}"; do line="dpkg --add-architecture $arch && $line"; done
-  if [[ $(id -u) -ne 0 ]]; then
-    echo "Missing packages. Run as root:" >&2
-    echo "  $line" >&2
-    exit 1
-  fi
   echo "Installing: ${wanted[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  for arch in "${foreign[@]}"; do dpkg --add-architecture "$arch"; done
   apt-get update -qq -o DPkg::Lock::Timeout=900
   apt-get install -y -qq -o DPkg::Lock::Timeout=900 --no-install-recommends "${wanted[@]}" >/dev/null
 fi
+
+# The target's libraries of another architecture are unpacked, not installed beside the host's:
+# Debian installs a library for two architectures only at one version for both, and an
+# architecture whose security updates have ended (s390x, in Debian 12) keeps older versions than
+# the host has. In the sysroot, packages.tsv names each package unpacked (package, version,
+# architecture, source package, source version) and packages/PACKAGE.list its files: what the
+# bill of materials and Built-Using name (packaging/components.cmake).
+unpack_sysroot() {  # unpack_sysroot NAME
+  local name=$1 arch=${sysroot_arch[$1]} root=$sysroots/$1 work deb package source version
+  local downloads=()
+  for package in $sysroot_packages; do downloads+=("$package:$arch"); done
+  echo "Unpacking the $name libraries ($sysroot_packages) into $root"
+  if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    dpkg --add-architecture "$arch"
+    apt-get update -qq -o DPkg::Lock::Timeout=900
+  fi
+  work=$(mktemp -d)
+  (cd "$work" && apt-get download -qq -o APT::Sandbox::User=root "${downloads[@]}")
+  rm -rf "$root.new"
+  mkdir -p "$root.new/packages"
+  for deb in "$work"/*.deb; do
+    dpkg-deb -x "$deb" "$root.new"
+    package=$(dpkg-deb -f "$deb" Package) version=$(dpkg-deb -f "$deb" Version)
+    # Source is the package's own name when absent, "NAME (VERSION)" when its version differs.
+    source=$(dpkg-deb -f "$deb" Source)
+    source=${source:-$package}
+    [[ $source =~ ^([^ ]+)\ \((.+)\)$ ]] || [[ $source =~ ^([^ ]+)()$ ]]
+    printf '%s\t%s\t%s\t%s\t%s\n' "$package" "$version" "$(dpkg-deb -f "$deb" Architecture)" \
+      "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]:-$version}" >>"$root.new/packages.part"
+    dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' >"$root.new/packages/$package.list"
+  done
+  rm -rf "$work" "$root"
+  mv "$root.new/packages.part" "$root.new/packages.tsv"
+  mv "$root.new" "$root"
+}
+for name in "${unpack[@]}"; do unpack_sysroot "$name"; done
 
 # PowerShell for the completion tests, as the .NET global tool.
 for group in "$@"; do

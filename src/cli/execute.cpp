@@ -4,7 +4,7 @@
 
 #include "cli/invocation.h"
 #include "cli/parse.h"
-#include "text/quote.h"
+#include "cli/report.h"
 
 namespace cli {
 
@@ -13,8 +13,7 @@ Error validateArgs(const CommandNode& command, const std::vector<std::string>& p
     case ArgsValidator::Kind::None: return std::nullopt;
     case ArgsValidator::Kind::NoArgs:
       if (positional.empty()) return std::nullopt;
-      return "unknown command " + text::quote(positional.front()) + " for " +
-             text::quote(command.path());
+      return unknownCommandText(command.path(), positional.front());
     case ArgsValidator::Kind::MinimumArgs:
       if (positional.size() >= static_cast<std::size_t>(command.validator.minimum))
         return std::nullopt;

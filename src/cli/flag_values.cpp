@@ -1,7 +1,5 @@
 #include "cli/flag_values.h"
 
-#include "cli/ip_value.h"
-
 namespace cli {
 
 namespace {
@@ -28,7 +26,7 @@ const FlagValue* flagForGetter(const FlagValues& flags, std::string_view longNam
 std::string FlagValue::valueText() const {
   switch (definition.kind) {
     case FlagKind::String: return text;
-    case FlagKind::Ip: return formatIp(ip);
+    case FlagKind::Ip: return text::formatIp(ip);
     case FlagKind::Count: return std::to_string(count);
     case FlagKind::Bool: return boolean ? "true" : "false";
   }

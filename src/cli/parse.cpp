@@ -2,10 +2,11 @@
 
 #include <limits>
 
-#include "cli/ip_value.h"
 #include "cli/number_value.h"
-#include "text/quote.h"
 #include "cli/word_class.h"
+#include "text/ip_address.h"
+#include "text/quote.h"
+#include "text/unicode.h"
 
 namespace cli {
 
@@ -22,9 +23,10 @@ Error convertValue(FlagValue& flag, std::string_view value) {
   switch (flag.definition.kind) {
     case FlagKind::String: flag.text = std::string(value); return std::nullopt;
     case FlagKind::Ip: {
-      // An empty value is accepted and leaves the address as it was.
+      // An empty value is accepted and leaves the address as it was. White space around the
+      // address, Unicode's included, is dropped; the address itself is read by the one reader.
       if (value.empty()) return std::nullopt;
-      std::optional<IpAddress> address = parseIp(value);
+      std::optional<IpAddress> address = text::readIp(text::trimSpace(value));
       if (!address) return "failed to parse IP: " + text::quote(value);
       flag.ip = address;
       return std::nullopt;

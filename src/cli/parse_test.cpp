@@ -4,6 +4,7 @@
 
 #include "cli/test_tree.h"
 #include "test_names.h"
+#include "text/quote.h"
 
 namespace cli {
 namespace {
@@ -129,6 +130,38 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ParseCase>& test) {
       return testsupport::nameOfWords(test.param.words);
     });
+
+// An address as typed on the command line: white space around it, Unicode's included, is
+// dropped; the address itself is read by the one address reader (text/ip_address_test.cpp),
+// which takes no white space inside it.
+TEST(Parse, AddressValueDropsWhiteSpaceAroundIt) {
+  const struct {
+    std::string_view text;
+    std::string_view address;  // the value's text form; empty: refused
+  } cases[] = {
+      {"\t10.0.0.5\n", "10.0.0.5"},
+      {"\xc2\xa0"
+       "10.0.0.5\xe3\x80\x80",
+       "10.0.0.5"},
+      {" 2001:DB8::1\t", "2001:db8::1"},
+      {"   ", ""},
+      {"1 .2.3.4", ""},
+      {"::1 2", ""},
+  };
+  for (const auto& c : cases) {
+    testing::TestTree tree;
+    const ParseResult result = parseFlags(tree.leaf, {"-C", std::string(c.text)});
+    SCOPED_TRACE(::testing::PrintToString(c.text));
+    if (c.address.empty()) {
+      EXPECT_EQ(result.error.value_or(""),
+                "invalid argument " + text::quote(c.text) +
+                    " for \"-C, --controller\" flag: failed to parse IP: " + text::quote(c.text));
+    } else {
+      EXPECT_FALSE(result.error);
+      EXPECT_EQ(result.flags.find("controller")->valueText(), c.address);
+    }
+  }
+}
 
 TEST(Parse, HelpFlagTakesTruthValues) {
   testing::TestTree tree;

@@ -21,20 +21,20 @@ std::string logLine(std::string_view timestamp, std::string_view message) {
   return line;
 }
 
-// "unknown command \"<word>\" for \"<path>\"" and, for a word close to the names of the
-// command's subcommands, "\n\nDid you mean this?\n\t<name>\n...".
-std::string unknownCommandText(const CommandNode& reached, std::string_view word) {
-  return "unknown command " + text::quote(word) + " for " + text::quote(reached.path()) +
-         suggestionBlock(reached, word);
-}
-
 }  // namespace
+
+std::string unknownCommandText(std::string_view path, std::string_view word) {
+  return "unknown command " + text::quote(word) + " for " + text::quote(path);
+}
 
 std::string reportText(const Failure& failure, std::string_view timestamp) {
   switch (failure.kind) {
     case Failure::Kind::UnknownCommand:
-      return "Error: " + unknownCommandText(*failure.command, failure.text) + "\nRun '" +
-             failure.command->path() + " --help' for usage.\n";
+      // For a word close to the names of the command's subcommands, "\n\nDid you mean
+      // this?\n\t<name>\n..." follows the text.
+      return "Error: " + unknownCommandText(failure.command->path(), failure.text) +
+             suggestionBlock(*failure.command, failure.text) + "\nRun '" + failure.command->path() +
+             " --help' for usage.\n";
     case Failure::Kind::Usage:
       // The command that ran, which has its help flag.
       return "Error: " + failure.text + "\n" + usageBlock(*failure.command, HelpFlag::With) + "\n";

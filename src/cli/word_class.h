@@ -34,6 +34,8 @@ struct Word {
   std::optional<std::string_view> value;
 
   bool isFlag() const { return kind == WordClass::LongFlag || kind == WordClass::ShortGroup; }
+  /// A word begun as a flag: a flag word, "--", or a lone "-" on its way to becoming one.
+  bool begunAsFlag() const { return kind != WordClass::Plain || text == "-"; }
   /// A plain word that may name a command: neither empty nor a lone "-".
   bool mayNameCommand() const;
   /// The flag a flag word names for completion: the long name, or the last shorthand before

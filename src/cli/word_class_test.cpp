@@ -45,6 +45,8 @@ TEST(ReadWord, ClassifiesAndSplitsAtTheFirstEquals) {
     EXPECT_EQ(word.value, c.value) << c.word;
     EXPECT_EQ(word.isFlag(), c.kind == kLong || c.kind == kShort) << c.word;
     EXPECT_EQ(word.mayNameCommand(), c.mayNameCommand) << c.word;
+    // Every word that begins with a dash, "-" and "--" included, is begun as a flag.
+    EXPECT_EQ(word.begunAsFlag(), c.word.starts_with('-')) << c.word;
   }
 }
 

@@ -4,15 +4,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "commands/policy_form.h"
 #include "commands/run_settings.h"
 #include "cli/invocation.h"
-#include "cli/ip_value.h"
 #include "http/client.h"
 #include "platform/console.h"
 #include "platform/memory.h"
+#include "text/ip_address.h"
 #include "text/quote.h"
 #include "text/unicode.h"
 
@@ -80,16 +81,17 @@ std::optional<cli::Failure> registerInstance(const cli::Invocation& invocation) 
   const auto started = std::chrono::steady_clock::now();
   const RunSettingsRead settings = readRunSettings(platform::processEnvironment());
   if (!settings.error.empty()) return cli::fatalError(settings.error);
-  if (settings.settings.debug > 0) platform::writeStderr(traceOpening(settings.settings));
 
-  const std::string address = cli::formatIp(controller);
+  const std::string address = text::formatIp(controller);
   const std::string addInstanceUrl = "http://" + address + ":8000/instance/";
   const std::string addInstanceUrlWithParams =
       addInstanceUrl + "?hostname=" + queryEscape(hostname);
   const std::string addPolicyURL = "http://" + address + ":8000/policy/";
 
-  http::Client client(clientOptions(settings.settings, started,
-                                    [](std::string_view line) { platform::writeStderr(line); }));
+  http::ClientOptions options = clientOptions(
+      settings.settings, started, [](std::string_view line) { platform::writeStderr(line); });
+  options.trace.lines(traceOpening(settings.settings));
+  http::Client client(std::move(options));
   if (auto failure =
           reportReply(client.post(addInstanceUrlWithParams, kFormContentType, std::nullopt)))
     return failure;

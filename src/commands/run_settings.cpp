@@ -66,13 +66,12 @@ RunSettingsRead readRunSettings(const platform::Environment& environment) {
   return read;
 }
 
-std::string traceOpening(const RunSettings& settings) {
-  if (settings.debug == 0) return "";
-  return std::string("hov: hov ") + HOV_VERSION + " " + std::string(platform::kBuildSystem) + "/" +
-         std::string(platform::kBuildArchitecture) + "\n" + "hov: " + nameOf(kRetryMaxTime) + " " +
-         describe(settings.retryMaxTime) + ", " + nameOf(kMaxTime) + " " +
-         describe(settings.maxTime) + ", " + nameOf(kDebug) + " " + std::to_string(settings.debug) +
-         "\n";
+std::vector<std::string> traceOpening(const RunSettings& settings) {
+  return {std::string("hov ") + HOV_VERSION + " " + std::string(platform::kBuildSystem) + "/" +
+              std::string(platform::kBuildArchitecture),
+          nameOf(kRetryMaxTime) + " " + describe(settings.retryMaxTime) + ", " + nameOf(kMaxTime) +
+              " " + describe(settings.maxTime) + ", " + nameOf(kDebug) + " " +
+              std::to_string(settings.debug)};
 }
 
 http::ClientOptions clientOptions(const RunSettings& settings,

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "http/client.h"
 #include "platform/environment.h"
@@ -28,9 +29,9 @@ struct RunSettingsRead {
 
 RunSettingsRead readRunSettings(const platform::Environment& environment);
 
-/// The trace lines that open a traced run: the program's version and system, then the
-/// settings. Empty when the run is not traced.
-std::string traceOpening(const RunSettings& settings);
+/// The lines that open the trace of a run, without the trace's "hov: ": the program's version
+/// and system, then the settings. The trace (http::Trace) writes them, when the run is traced.
+std::vector<std::string> traceOpening(const RunSettings& settings);
 
 /// The client options for these settings, for a run that started at `started`; the trace goes
 /// to `sink`.

@@ -74,16 +74,29 @@ TEST(RunSettings, NamesTheVariableAndTheValueItCannotRead) {
   }
 }
 
+// The opening lines go through the run's trace, which writes them only when the run is traced.
 TEST(RunSettings, TraceOpensWithVersionSystemAndSettings) {
-  EXPECT_EQ(traceOpening(RunSettings{}), "");
-  const std::string opening = traceOpening(RunSettings{60s, std::nullopt, 1});
-  const std::string first = opening.substr(0, opening.find('\n') + 1);
-  EXPECT_TRUE(first == "hov: hov " HOV_VERSION " linux/amd64\n" ||
-              first == "hov: hov " HOV_VERSION " linux/arm64\n" ||
-              first == "hov: hov " HOV_VERSION " windows/amd64\n")
-      << first;
-  EXPECT_EQ(opening.substr(first.size()),
-            "hov: HOV_RETRY_MAX_TIME 1m, HOV_MAX_TIME unset, HOV_DEBUG 1\n");
+  for (const int level : {0, 1}) {
+    const RunSettings settings{60s, std::nullopt, level};
+    std::string written;
+    const http::ClientOptions options =
+        clientOptions(settings, std::chrono::steady_clock::now(),
+                      [&written](std::string_view line) { written += line; });
+    options.trace.lines(traceOpening(settings));
+    if (level == 0) {
+      EXPECT_EQ(written, "");
+      continue;
+    }
+    const std::string first = written.substr(0, written.find('\n') + 1);
+    EXPECT_TRUE(first == "hov: hov " HOV_VERSION " linux/amd64\n" ||
+                first == "hov: hov " HOV_VERSION " linux/arm64\n" ||
+                first == "hov: hov " HOV_VERSION " linux/ppc64le\n" ||
+                first == "hov: hov " HOV_VERSION " linux/s390x\n" ||
+                first == "hov: hov " HOV_VERSION " windows/amd64\n")
+        << first;
+    EXPECT_EQ(written.substr(first.size()),
+              "hov: HOV_RETRY_MAX_TIME 1m, HOV_MAX_TIME unset, HOV_DEBUG 1\n");
+  }
 }
 
 TEST(RunSettings, ClientOptionsCarryTheLimits) {

@@ -20,7 +20,9 @@
 #include "http/connect/tls.h"
 #include "http/trace/trace_connect.h"
 #include "http/trace/trace_exchange.h"
+#include "http/trace/trace_names.h"
 #include "http/url/url.h"
+#include "text/ascii.h"
 
 namespace http {
 
@@ -43,14 +45,6 @@ struct Route {
     return text;
   }
 };
-
-bool hasControlCharacter(std::string_view text) {
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) return true;
-  }
-  return false;
-}
 
 // The bytes of a planned request on its route: the head, then the body when it sends one.
 std::string requestBytes(const PlannedRequest& request, const Route& route,
@@ -140,16 +134,22 @@ std::optional<asio::ip::tcp::socket> Client::State::dial(const Host& host, std::
                                                          std::string_view what,
                                                          std::string& cause) {
   const auto started = chrono::steady_clock::now();
+  ResolverSettings resolver{options.nameServers};
+  resolver.skipped = [&](const SkippedResolverFile& file) {
+    traceSkippedResolverFile(options.trace, file);
+  };
   std::optional<asio::ip::tcp::socket> socket =
-      dialTcp(*io, host, port, limited(options.dialTimeout), cause, {options.nameServers},
+      dialTcp(*io, host, port, limited(options.dialTimeout), cause, resolver,
               [&](const ConnectAttemptEvent& event) { traceConnectAttempt(options.trace, event); });
   const auto took = chrono::steady_clock::now() - started;
   if (!options.trace.steps()) return socket;
   if (socket) {
     boost::system::error_code ec;
     const auto peer = socket->remote_endpoint(ec);
-    const std::string address =
-        ec ? hostPort(host.text, port) : hostPort(peer.address().to_string(), peer.port());
+    // The host as dialled comes from a URL or a proxy setting: shown as the trace shows text
+    // from outside.
+    const std::string address = ec ? traceText(hostPort(host.text, port))
+                                   : hostPort(peer.address().to_string(), peer.port());
     options.trace.line(std::string(what) + " " + address + " in " + traceDuration(took));
   } else {
     options.trace.line("no connection after " + traceDuration(took) + ": " + traceText(cause));
@@ -306,7 +306,8 @@ PostResult Client::State::postFollowingRedirects(std::string_view url, std::stri
   };
   PlannedRequest request;
   request.url = std::string(url);
-  if (hasControlCharacter(contentType)) return fail(request.url, "invalid Content-Type value");
+  if (text::hasControlCharacter(contentType))
+    return fail(request.url, "invalid Content-Type value");
   if (!io) io.emplace(1);
 
   for (int number = 1;; ++number) {

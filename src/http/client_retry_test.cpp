@@ -10,6 +10,8 @@
 #include "fake_environment.h"
 #include "gzip_data.h"
 #include "http/client.h"
+#include "test_certificate.h"
+#include "tls_server.h"
 
 namespace http {
 namespace {
@@ -24,6 +26,8 @@ using testsupport::Routine;
 using testsupport::Script;
 using testsupport::SilentListener;
 using testsupport::Step;
+using testsupport::TestCertificate;
+using testsupport::TlsServer;
 
 constexpr std::string_view kForm = "application/x-www-form-urlencoded";
 const system_clock::time_point kWallNow = sys_days(year(2026) / December / 16) + 12h;
@@ -223,7 +227,10 @@ Routine sendsThenStalls(std::vector<std::string> replies) {
   };
 }
 
-enum class Server { Filled, Silent, Playing };
+// Filled: a listener whose queue is full; Silent: one that accepts and never answers; Playing:
+// a server that sends `replies`, then stalls; RedirectingToTls: a server that sends the request
+// to a TLS server, which sends `replies[0]`, then stalls.
+enum class Server { Filled, Silent, Playing, RedirectingToTls };
 
 // A point of an exchange where the run's limit passes, and the server that holds it there.
 struct LimitCase {
@@ -241,8 +248,23 @@ struct LimitCase {
 void expectEndsAtTheLimit(const LimitCase& c) {
   std::optional<SilentListener> silent;
   std::optional<FakeController> playing;
+  std::optional<TlsServer> secure;
+  ClientOptions options = plain();
+  std::string secureUrl;
   int port = 0;
-  if (c.server == Server::Playing) {
+  if (c.server == Server::RedirectingToTls) {
+    static const TestCertificate credentials = TestCertificate::selfSigned("IP:127.0.0.1");
+    secure.emplace(
+        credentials, [reply = c.replies.at(0)](const std::string&) { return reply; },
+        /*tunnel=*/false, TlsServer::AfterAnswer::Stall);
+    secureUrl = "https://127.0.0.1:" + std::to_string(secure->port()) + c.failedPath;
+    options.extraTrustedCertificates = credentials.pem();
+    playing.emplace("127.0.0.1", 0,
+                    sendsThenStalls({"HTTP/1.1 307 X\r\nLocation: " + secureUrl +
+                                     "\r\nContent-Length: 0\r\n\r\n"}));
+    ASSERT_EQ(playing->error(), "");
+    port = playing->port();
+  } else if (c.server == Server::Playing) {
     playing.emplace("127.0.0.1", 0, sendsThenStalls(c.replies));
     ASSERT_EQ(playing->error(), "");
     port = playing->port();
@@ -251,8 +273,7 @@ void expectEndsAtTheLimit(const LimitCase& c) {
     ASSERT_TRUE(c.server == Server::Silent || silent->fillQueue());
     port = silent->port();
   }
-  ClientOptions options = plain();
-  std::string target = url(port, c.failedPath);
+  std::string target = secure ? secureUrl : url(port, c.failedPath);
   if (c.viaTunnel) {
     options.environment =
         testsupport::fakeEnvironment({{"HTTPS_PROXY", "http://127.0.0.1:" + std::to_string(port)}});
@@ -271,6 +292,10 @@ void expectEndsAtTheLimit(const LimitCase& c) {
   EXPECT_EQ(result.error, "Post \"" + target + "\": no answer within HOV_MAX_TIME (0.5s)");
   EXPECT_GE(took, 500ms);
   EXPECT_LT(took, 20s) << "the limit ended the wait";
+  // The limit passed in the TLS server's reply, not before the request reached it.
+  if (secure) {
+    EXPECT_EQ(secure->requests(), 1);
+  }
 }
 
 // Wherever the run's limit passes in an exchange, the exchange fails with "no answer within",
@@ -309,6 +334,12 @@ TEST(ClientRunLimit, EndsTheExchangeWhereverTheLimitPasses) {
        false,
        "/next"},
       {"waiting for the proxy's tunnel", Server::Playing, {""}, 0, false, "", true},
+      {"in a body over TLS",
+       Server::RedirectingToTls,
+       {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nhello world"},
+       0,
+       false,
+       "/secure"},
   };
   for (const LimitCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -123,8 +123,9 @@ constexpr EnvironmentSetting kSslCertDir{
     "On Linux, folders of hashed certificates (separated by colons) used instead of "
     "/etc/ssl/certs and /etc/pki/tls/certs."};
 
-// The name lookup of Linux reads these three as the C library's resolver does: the first two
-// through c-ares itself, RES_OPTIONS's timeout and attempts in resolver_posix.cpp.
+// The name lookup of Linux reads these three as the C library's resolver does: LOCALDOMAIN
+// through c-ares itself, HOSTALIASES (its file) and RES_OPTIONS's timeout and attempts in
+// resolver_posix.cpp.
 constexpr EnvironmentSetting kHostAliases{
     "HOSTALIASES", "",
     // The README.

@@ -119,7 +119,8 @@ TEST(RunLimit, AStallingControllerEndsTheRunAtTheLimit) {
 
 // Every trace line starts with "hov: "; the first names version and system.
 void expectTraceShape(const std::string& err) {
-  static const std::regex opening("^hov: hov " HOV_VERSION " (linux|windows)/(amd64|arm64)\n");
+  static const std::regex opening("^hov: hov " HOV_VERSION
+                                  " (linux|windows)/(amd64|arm64|ppc64le|s390x)\n");
   EXPECT_TRUE(std::regex_search(err, opening)) << err;
   std::size_t start = 0;
   while (start < err.size()) {

@@ -104,7 +104,8 @@ CONF
 registered=$'registered instance web1\npolicy set for web1: tar, 1 copies, 0 2 * * *\nstatus 0'
 
 # Starts nginx with the http block given on standard input. It returns once nginx listens:
-# nginx opens its listening sockets before it detaches from the terminal.
+# nginx opens its listening sockets before it detaches from the terminal. Every request goes to
+# $scratch/nginx/access.log, unless nginx_access_log=off (a benchmark writes nothing per request).
 start_nginx() {
   mkdir -p "$scratch/nginx"
   {
@@ -114,7 +115,11 @@ start_nginx() {
     echo "events { worker_connections 64; }"
     echo "http {"
     echo "  log_format requests '\$server_addr:\$server_port \"\$request\" \$status';"
-    echo "  access_log $scratch/nginx/access.log requests;"
+    if [[ ${nginx_access_log:-} == off ]]; then
+      echo "  access_log off;"
+    else
+      echo "  access_log $scratch/nginx/access.log requests;"
+    fi
     local kind
     for kind in client_body proxy fastcgi uwsgi scgi; do
       echo "  ${kind}_temp_path $scratch/nginx/$kind;"

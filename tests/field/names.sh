@@ -44,6 +44,14 @@ check "a name nobody knows" \
 make_root fedora-like "files myhostname mdns4_minimal [NOTFOUND=return] resolve [!UNAVAIL=return] dns"
 check "switch file naming missing modules" "$registered" "$(register "$root" 127.0.0.3)"
 
+# A root as systemd-resolved leaves it: /etc/resolv.conf a symbolic link to its stub file.
+make_root resolved "files dns"
+mkdir -p "$root/run/systemd/resolve"
+mv "$root/etc/resolv.conf" "$root/run/systemd/resolve/stub-resolv.conf"
+ln -s ../run/systemd/resolve/stub-resolv.conf "$root/etc/resolv.conf"
+check "resolv.conf a symbolic link, as systemd-resolved makes it" "$registered" \
+  "$(register "$root" 127.0.0.3)"
+
 log=$(cat "$scratch/dnsmasq.log")
 for name in dns.test 192.0.2.10.example proxy.test nowhere.test; do
   check_contains "dnsmasq was asked for $name" "query[A] $name from 127.0.0.1" "$log"

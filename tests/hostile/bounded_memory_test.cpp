@@ -1,7 +1,8 @@
-// The worst replies a controller can send within the client's limits: a failed reply whose
-// small gzip body inflates to the body limit, heads of millions of tiny fields, fields and
-// reason phrases as long as a head may be, hundreds of thousands of interim replies, a redirect
-// to a Location of megabytes. Each run ends as the program's rules say, with its standard error
+// The worst replies a controller can send within the client's limits (the kit's catalogue,
+// worst_replies.h, which the benchmark serves too): a failed reply whose small gzip body
+// inflates to the body limit, heads of millions of tiny fields, fields and reason phrases as long
+// as a head may be, hundreds of thousands of interim replies, a redirect to a Location of
+// megabytes. Each run ends as the program's rules say, with its standard error
 // small, and the program's peak resident memory under 32 MiB, with the trace and without.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,17 +10,15 @@
 #include <cstdio>
 #include <fstream>
 
-#include "gzip_data.h"
 #include "registration.h"
+#include "worst_replies.h"
 
 namespace hostile {
 namespace {
 
 using namespace testsupport;
 
-constexpr std::size_t kMiB = 1024 * 1024;
-constexpr std::size_t kBodyLimit = 16 * kMiB;
-constexpr std::size_t kHeadLimit = 10 * kMiB;
+using worst::kMiB;
 constexpr long kPeakLimitKiB = 32 * 1024;
 const std::string kEllipsis = "\xe2\x80\xa6";
 
@@ -93,31 +92,19 @@ void expectBoundedRun(const std::string& address, const WorstReply& c) {
 }
 
 TEST(BoundedMemory, WorstRepliesWithinTheLimits) {
-  // A 500 whose 16 KB of gzip inflate to one byte short of the body limit, every byte one
+  // The failed body's 16 KB of gzip inflate to one byte short of the body limit, every byte one
   // the error line escapes: it shows the first 64 KiB.
-  const std::string escaped(kBodyLimit - 1, '\x01');
-  const std::string bomb = gzipped(escaped);
-  const std::string failedBody =
-      "HTTP/1.1 500 Internal Server Error\r\nContent-Encoding: gzip\r\nContent-Length: " +
-      std::to_string(bomb.size()) + "\r\n\r\n" + bomb;
+  const std::string failedBody = worst::reply("error-gzip");
   const std::string failedMessage =
       "Response failed with status code: 500 and\nbody: " + repeated("\\x01", 64 * 1024) +
-      kEllipsis + " (" + std::to_string(kBodyLimit - 1 - 64 * 1024) + " more bytes)\n";
+      kEllipsis + " (" + std::to_string(worst::kEscapedSize - 64 * 1024) + " more bytes)\n";
   // Just under the head limit: tiny fields, or one long field, or one long reason phrase.
-  const std::size_t tinyFields = (kHeadLimit - 64) / 4;
-  const std::string manyFields = okReply(repeated("a:\r\n", tinyFields));
-  const std::size_t longSize = kHeadLimit - 64;
-  const std::string longField = okReply("X-Long: " + std::string(longSize, '\xff') + "\r\n");
-  const std::string longReason =
-      "HTTP/1.1 200 " + std::string(longSize, '\xff') + "\r\nContent-Length: 3\r\n\r\nok\n";
-  const std::string interim = "HTTP/1.1 100 Continue\r\n\r\n";
-  const std::string manyInterim =
-      repeated(interim, (kHeadLimit - 64) / interim.size()) + okReply("");
-  const std::string fieldsInterim =
-      repeated("HTTP/1.1 103 Early Hints\r\n" + repeated("a:\r\n", 250000) + "\r\n", 10) +
-      okReply("");
-  const std::string longLocation = "HTTP/1.1 302 Found\r\nLocation: /" +
-                                   std::string(longSize, 'a') + "\r\nContent-Length: 0\r\n\r\n";
+  const std::string manyFields = worst::reply("fields");
+  const std::string longField = worst::reply("long-field");
+  const std::string longReason = worst::reply("long-reason");
+  const std::string manyInterim = worst::reply("interim");
+  const std::string fieldsInterim = worst::reply("interim-fields");
+  const std::string longLocation = worst::reply("long-location");
 
   const std::string a = loopback(230);
   const WorstReply cases[] = {
@@ -126,14 +113,14 @@ TEST(BoundedMemory, WorstRepliesWithinTheLimits) {
        "hov: < body (16777215 bytes, the first 2048): \"" + repeated("\\x01", 2048) + "\"\n"},
       {"millions of tiny fields", manyFields, "0", "", ""},
       {"millions of tiny fields, traced", manyFields, "2", "",
-       "hov: < a: \nhov: < " + kEllipsis + " (" + std::to_string(tinyFields + 1 - 100) +
+       "hov: < a: \nhov: < " + kEllipsis + " (" + std::to_string(worst::kTinyFields + 1 - 100) +
            " more fields)\nhov: < body (3 bytes): \"ok\\n\"\n"},
       {"one field as long as a head, traced", longField, "2", "",
        "hov: < X-Long: \"" + repeated("\\xff", 1024) + "\"" + kEllipsis + " (" +
-           std::to_string(longSize - 1024) + " more bytes)\n"},
+           std::to_string(worst::kLongSize - 1024) + " more bytes)\n"},
       {"a reason phrase as long as a head, traced", longReason, "1", "",
        "hov: < 200 \"" + repeated("\\xff", 1024) + "\"" + kEllipsis + " (" +
-           std::to_string(longSize - 1024) + " more bytes) in "},
+           std::to_string(worst::kLongSize - 1024) + " more bytes) in "},
       {"hundreds of thousands of interim replies, traced", manyInterim, "2", "", ""},
       {"interim replies of many fields, traced", fieldsInterim, "2", "", ""},
       {"a Location of megabytes, traced", longLocation, "2",

@@ -124,12 +124,14 @@ TEST(Secrets, HttpProxyFailuresNeverShowTheCredentials) {
        false,
        false,
        refused},
-      // The host decoded from the setting reaches the line escaped, never as a raw NUL.
+      // The host decoded from the setting is neither an address nor a name: refused before any
+      // connection, and shown escaped, never as a raw NUL.
       {"host with an escaped NUL",
        {{"HTTP_PROXY", settingFor("a%00b:3128")}},
        false,
        false,
-       "proxyconnect tcp: dial tcp: lookup a\\x00b: no such host"},
+       "invalid host \"a\\x00b\" in the proxy URL in HTTP_PROXY: neither an IP address nor a DNS "
+       "name"},
   };
   for (const auto& c : cases)
     for (const bool trace : {false, true}) {

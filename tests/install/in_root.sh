@@ -5,13 +5,14 @@
 #   hov --help; `hov <Tab><Tab>` in a fresh interactive bash with bash-completion switched on as
 #   Debian's /etc/bash.bashrc switches it on; `hov <Tab>` in zsh after compinit; fish's
 #   completion of `hov `; `man hov-instance-register`; the README's links leading to documents
-#   installed beside it (the RPM package; the Debian package installs no README); and the
-#   package's removal taking every file away.
+#   installed beside it (the RPM package; the Debian package installs no README); the
+#   provisioning examples, the whole folder, in /usr/share/doc/hov/examples; and the package's
+#   removal taking every file away.
 # Nothing reaches the machine's own /: every write lands in a tmpfs that ends with the namespace.
-# Usage: in_root.sh LAYERS_DIR PACKAGE.deb|PACKAGE.rpm complete_in_pty.py
+# Usage: in_root.sh LAYERS_DIR PACKAGE.deb|PACKAGE.rpm complete_in_pty.py EXAMPLES_DIR
 set -euo pipefail
 
-layers=$1 deb=$2 driver=$3
+layers=$1 deb=$2 driver=$3 examples=$4
 # shellcheck source=tests/install/packaging.sh
 source "$(dirname "$0")/packaging.sh"
 overlay_root "$layers"
@@ -99,6 +100,8 @@ if [[ $kind == rpm ]]; then
   check_runs "the README's links lead to documents installed beside it" \
     broken_links "$root/usr/share/doc/hov"
 fi
+check_runs "the examples of the tree are installed in /usr/share/doc/hov/examples" \
+  diff -r "$examples" "$root/usr/share/doc/hov/examples"
 
 # Every file the package installed is gone after its removal.
 installed=$(list)

@@ -26,7 +26,8 @@ echo "== lintian"
 check_runs "lintian reports no error or warning" lintian --fail-on error,warning "$deb"
 
 echo "== the Debian package in a throwaway root"
-"${ns[@]}" -- bash "$here/in_root.sh" "$scratch/layers" "$deb" "$here/complete_in_pty.py" ||
+"${ns[@]}" -- bash "$here/in_root.sh" "$scratch/layers" "$deb" "$here/complete_in_pty.py" \
+  "$source_dir/examples" ||
   failed "the Debian package in a throwaway root"
 
 echo "== the tarball, unpacked anywhere"
@@ -38,6 +39,8 @@ check_runs "$(basename "$top")/bin/hov --help runs" \
   bash -c 'cd "$1" && "$2/bin/hov" --help | grep -q "^Usage:"' _ "$scratch" "$top"
 check_runs "the README's links lead to documents in the tarball" \
   broken_links "$top/share/doc/hov"
+check_runs "the examples of the tree are in the tarball's share/doc/hov/examples" \
+  diff -r "$source_dir/examples" "$top/share/doc/hov/examples"
 
 echo "== make install DESTDIR=... lays out the tarball's tree"
 DESTDIR="$scratch/destdir" cmake --install "$build" --prefix /usr/local --strip >/dev/null

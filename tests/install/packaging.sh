@@ -32,6 +32,15 @@ open_windows_release_test() {
   version=$(release_version "$windows_build")
 }
 
+# rpmlint_clean PACKAGE: rpmlint, with the settings of packaging/rpm/rpmlint.toml (each warning
+# it sets aside has its reason there), reports no error and no warning.
+rpmlint_clean() {
+  local report status=0
+  report=$(rpmlint -c "$source_dir/packaging/rpm/rpmlint.toml" "$1" 2>&1) || status=1
+  printf '%s\n' "$report"
+  ((status == 0)) && grep -q ' 0 errors, 0 warnings' <<<"$report"
+}
+
 # broken_links FOLDER: each relative link of the Markdown documents under FOLDER that leads to no
 # file there, as "document: target"; fails when there is one.
 broken_links() {

@@ -16,14 +16,7 @@ private_mounts_or_skip
 package=$(echo "$scratch"/dist/hov-*.rpm)
 
 echo "== rpmlint"
-# rpmlint_clean: rpmlint reports no error and no warning.
-rpmlint_clean() {
-  local report status=0
-  report=$(rpmlint -c "$source_dir/packaging/rpm/rpmlint.toml" "$package" 2>&1) || status=1
-  printf '%s\n' "$report"
-  ((status == 0)) && grep -q ' 0 errors, 0 warnings' <<<"$report"
-}
-check_runs "rpmlint reports no error or warning" rpmlint_clean
+check_runs "rpmlint reports no error or warning" rpmlint_clean "$package"
 
 echo "== the same bytes from another folder, later"
 mkdir -p "$scratch/another/folder"
@@ -33,6 +26,7 @@ check_runs "$(basename "$package") is reproducible" \
   cmp "$package" "$scratch/another/dist/$(basename "$package")"
 
 echo "== the RPM package in a throwaway root"
-"${ns[@]}" -- bash "$here/in_root.sh" "$scratch/layers" "$package" "$here/complete_in_pty.py" ||
+"${ns[@]}" -- bash "$here/in_root.sh" "$scratch/layers" "$package" "$here/complete_in_pty.py" \
+  "$source_dir/examples" ||
   failed "the RPM package in a throwaway root"
 finish

@@ -8,18 +8,14 @@
 # Usage: ansible_playbook.sh HOV DEVCONTROLLER PLAYBOOK
 set -uo pipefail
 hov=$1 controller=$2 playbook=$3
-# shellcheck source=tests/field/lib.sh
-source "$(dirname "$0")/../field/lib.sh"
+# shellcheck source=tests/provisioning/lib.sh
+source "$(dirname "$0")/lib.sh"
 need_programs field ansible-playbook
 enter_namespaces "$@"
 make_scratch
 
-# Ansible's own files stay in the scratch folder, and no configuration of the machine is read.
-mkdir -p "$scratch/ansible/tmp" "$scratch/state"
-: >"$scratch/ansible/ansible.cfg"
-export ANSIBLE_CONFIG=$scratch/ansible/ansible.cfg ANSIBLE_HOME=$scratch/ansible \
-  ANSIBLE_LOCAL_TEMP=$scratch/ansible/tmp ANSIBLE_REMOTE_TEMP=$scratch/ansible/tmp \
-  ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=0
+ansible_in_scratch
+mkdir -p "$scratch/state"
 
 # Each host with the backup minute the playbook gives it: the first 8 hex digits of the SHA-1
 # of its name, modulo 60 (web-17 has the same minute as in the cloud-init test).

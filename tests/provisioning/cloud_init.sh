@@ -6,8 +6,8 @@
 # Usage: cloud_init.sh HOV DEVCONTROLLER USER_DATA
 set -uo pipefail
 hov=$1 controller=$2 user_data=$3
-# shellcheck source=tests/field/lib.sh
-source "$(dirname "$0")/../field/lib.sh"
+# shellcheck source=tests/provisioning/lib.sh
+source "$(dirname "$0")/lib.sh"
 need_programs field cloud-init hostname sha1sum
 # A host name of its own, as a new server has.
 namespaces_also=(--uts)
@@ -17,15 +17,9 @@ make_scratch
 schema=$(cloud-init schema --config-file "$user_data" 2>&1)
 check "cloud-init schema finds the user-data valid" "Valid cloud-config: $user_data" "$schema"
 
-# The script that the user-data writes, and the command that runs it at first boot. cloud-init
-# reads the file with Debian's python3 and its YAML module; so does this test.
+# The script that the user-data writes, and the command that runs it at first boot.
 script=/usr/local/sbin/hov-register
-/usr/bin/python3 - "$user_data" "$script" >"$scratch/hov-register" 2>"$scratch/runcmd" <<'PYTHON'
-import sys, yaml
-config = yaml.safe_load(open(sys.argv[1]))
-print(next(f["content"] for f in config["write_files"] if f["path"] == sys.argv[2]), end="")
-print("runcmd:", config["runcmd"], file=sys.stderr)
-PYTHON
+user_data_script "$user_data" "$script" >"$scratch/hov-register" 2>"$scratch/runcmd"
 check "the first boot runs the written script" "runcmd: [['$script']]" "$(cat "$scratch/runcmd")"
 
 mkdir "$scratch/bin"

@@ -13,6 +13,10 @@ namespace testsupport {
 
 namespace {
 
+// How long a connection over loopback may go unanswered before it counts as dropped: a fifth of
+// a second, where the handshake takes microseconds.
+constexpr int kAnswerWaitMs = 200;
+
 // The address with the port (0: the system's choice); false when the text is not an address.
 bool addressOf(const std::string& address, std::uint16_t port, sockaddr_storage& storage,
                socklen_t& length) {
@@ -60,8 +64,8 @@ RefusingPort::~RefusingPort() {
 // A queue of one: the connection under test completes in it, and the fillers take more places
 // than it has (the queue is full only past its length). A queue of none would need SYN cookies to
 // take even one connection.
-SilentListener::SilentListener(const std::string& address)
-    : address_(address), port_(bindSocket(fd_, address, 0, 1)) {}
+SilentListener::SilentListener(const std::string& address, std::uint16_t port)
+    : address_(address), port_(bindSocket(fd_, address, port, 1)) {}
 
 SilentListener::~SilentListener() {
   for (int fd : fillers_)
@@ -82,14 +86,14 @@ std::optional<bool> SilentListener::queueFull() const {
   return info.tcpi_unacked > info.tcpi_sacked;
 }
 
-// Whether a connection attempt of its own gets no answer within a fifth of a second: the proof
-// of a full queue from outside, where the system gives no account of it.
+// Whether a connection attempt of its own gets no answer within the wait: the proof of a full
+// queue from outside, where the system gives no account of it.
 bool SilentListener::attemptUnanswered(const sockaddr_storage& address, socklen_t length) const {
   const int probe = ::socket(address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (probe < 0) return false;
   ::connect(probe, reinterpret_cast<const sockaddr*>(&address), length);
   pollfd answer{probe, POLLOUT, 0};
-  const bool unanswered = ::poll(&answer, 1, 200) == 0;
+  const bool unanswered = ::poll(&answer, 1, kAnswerWaitMs) == 0;
   ::close(probe);
   return unanswered;
 }
@@ -104,9 +108,11 @@ bool SilentListener::fillQueue() {
     fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     ::connect(fd, reinterpret_cast<sockaddr*>(&address), length);
-    // Over loopback the handshake ends at once; a filler that is itself dropped gives up here.
+    // Over loopback the handshake ends at once: a filler unanswered within the wait was itself
+    // dropped, so the queue is full already (where the system gives no account of the queue, as
+    // under user-mode QEMU, that is what ends the filling).
     pollfd connected{fd, POLLOUT, 0};
-    ::poll(&connected, 1, 2000);
+    if (::poll(&connected, 1, kAnswerWaitMs) == 0) break;
   }
   const std::optional<bool> full = queueFull();
   return full ? *full : attemptUnanswered(address, length);

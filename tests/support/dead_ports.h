@@ -35,8 +35,8 @@ class RefusingPort {
 /// caller gives up.
 class SilentListener {
  public:
-  /// Listens on a port of the system's choosing on address (IPv4 or IPv6 text).
-  explicit SilentListener(const std::string& address = "127.0.0.1");
+  /// Listens on address (IPv4 or IPv6 text) and port (0: one of the system's choosing).
+  explicit SilentListener(const std::string& address = "127.0.0.1", std::uint16_t port = 0);
   ~SilentListener();
   SilentListener(const SilentListener&) = delete;
   SilentListener& operator=(const SilentListener&) = delete;

@@ -35,7 +35,7 @@ need_programs() {
   shift
   local deps
   deps=$(dirname "${BASH_SOURCE[0]}")/../../scripts/deps.sh
-  known=$(sed -n 's/^ *\[\([a-z0-9]*\)\]=.*/\1/p' "$deps")
+  known=$("$deps" --groups)
   for group in $groups; do
     grep -qxF -- "$group" <<<"$known" || {
       echo "need_programs: '$group' is not a group of scripts/deps.sh (the groups come first)"

@@ -2,10 +2,12 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <stdexcept>
 
 namespace testsupport {
@@ -27,8 +29,9 @@ std::string readHead(const std::function<int(char*)>& readOne) {
 
 }  // namespace
 
-TlsServer::TlsServer(const TestCertificate& certificate, Answer answer, bool tunnel)
-    : answer_(std::move(answer)), tunnel_(tunnel) {
+TlsServer::TlsServer(const TestCertificate& certificate, Answer answer, bool tunnel,
+                     AfterAnswer after)
+    : answer_(std::move(answer)), tunnel_(tunnel), after_(after) {
   context_ = SSL_CTX_new(TLS_server_method());
   SSL_CTX_use_certificate(context_, certificate.certificate());
   SSL_CTX_use_PrivateKey(context_, certificate.key());
@@ -47,6 +50,11 @@ TlsServer::TlsServer(const TestCertificate& certificate, Answer answer, bool tun
 }
 
 TlsServer::~TlsServer() {
+  {
+    std::lock_guard lock(mutex_);
+    ending_ = true;
+    if (connection_ >= 0) ::shutdown(connection_, SHUT_RDWR);  // ends a stalled connection
+  }
   ::shutdown(listener_, SHUT_RDWR);  // ends the accept loop
   thread_.join();
   ::close(listener_);
@@ -70,9 +78,24 @@ void TlsServer::record(std::string head, bool insideTls) {
 }
 
 void TlsServer::serve() {
+  // The TLS library writes through the socket itself: to a client that has gone (or a connection
+  // the destructor shut down) its closing alert must fail, not end the test process by SIGPIPE.
+  // The signal is sent to the thread that writes, so blocking it here is enough.
+  sigset_t brokenPipe;
+  sigemptyset(&brokenPipe);
+  sigaddset(&brokenPipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
   for (;;) {
     const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return;
+    {
+      std::lock_guard lock(mutex_);
+      if (ending_) {
+        ::close(fd);
+        return;
+      }
+      connection_ = fd;
+    }
     // A client that stalls must not hold the server, nor the test, for ever.
     const timeval limit{20, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
@@ -94,10 +117,21 @@ void TlsServer::serve() {
         const std::string reply = answer_(head);
         record(std::move(head), true);
         SSL_write(session, reply.data(), static_cast<int>(reply.size()));
+        // Silent until the client closes (or the destructor or the read limit ends the wait);
+        // whatever the client still sends is taken and left unanswered. A client gone needs no
+        // closing alert.
+        char taken[512];
+        if (after_ == AfterAnswer::Stall)
+          while (SSL_read(session, taken, sizeof taken) > 0) {
+          }
       }
-      SSL_shutdown(session);
+      if (after_ == AfterAnswer::Close) SSL_shutdown(session);
     }
     SSL_free(session);
+    {
+      std::lock_guard lock(mutex_);
+      connection_ = -1;
+    }
     ::close(fd);
   }
 }

@@ -162,7 +162,7 @@ class CompletionRequest {
       toComplete_ = std::string(*word.value);
       return;
     }
-    if (toComplete_.starts_with("-") || remaining_.empty()) return;
+    if (word.begunAsFlag() || remaining_.empty()) return;
     const Word last = readWord(remaining_.back());
     if (!last.isFlag() || last.value) return;
 
@@ -203,9 +203,10 @@ class CompletionRequest {
     return unknownFlag_;
   }
 
+  // "-", "--", "--na", "-c": a flag word without a value, or what begins one.
   bool completingFlagName() const {
-    return !completingValue_ && !flagsEnded_ && toComplete_.starts_with("-") &&
-           toComplete_.find('=') == std::string::npos;
+    const Word word = readWord(toComplete_);
+    return !completingValue_ && !flagsEnded_ && word.begunAsFlag() && !word.value;
   }
 
   bool anyOwnFlagGiven() const {

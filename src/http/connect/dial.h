@@ -1,4 +1,4 @@
-// Opening TCP connections: name lookup, a time limit, keep-alive.
+// Opening TCP connections: name lookup, then the race of the addresses, within a time limit.
 #pragma once
 
 #include <boost/asio/io_context.hpp>
@@ -13,9 +13,6 @@
 #include "http/connect/staggered_connect.h"
 
 namespace http {
-
-/// The TCP keep-alive time of every connection.
-constexpr std::chrono::seconds kKeepAliveTime{30};
 
 /// Connects to port `port` of `host` as it was read (its address, or a name looked up first; a
 /// loopback name at 127.0.0.1, then ::1, without a lookup), trying the addresses of a name as

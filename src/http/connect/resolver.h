@@ -7,6 +7,7 @@
 
 #include <boost/asio/ip/address.hpp>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,14 @@ struct NameLookup {
   bool timedOut = false;
 };
 
+/// A file the lookup would have read and went on without (Linux only).
+struct SkippedResolverFile {
+  std::string name;          ///< the name looked up
+  std::string path;          ///< the file
+  std::string_view setting;  ///< the setting that named it ("HOSTALIASES"); empty: the system
+  std::string problem;       ///< why: "not a regular file", "larger than 1 MiB", ...
+};
+
 /// Where names are looked up. The defaults are the system's; tests name their own DNS server.
 struct ResolverSettings {
   /// "127.0.0.1:5353,[::1]:5353": these DNS servers in place of /etc/resolv.conf's, and no
@@ -30,6 +39,8 @@ struct ResolverSettings {
   std::string nameServers;
   /// Where the name servers, the search list and the options are read (Linux only).
   std::string resolvConf = "/etc/resolv.conf";
+  /// Told each file that was not read; may be empty.
+  std::function<void(const SkippedResolverFile&)> skipped = {};
 };
 
 /// The addresses of `name` (a DNS name as readHostKind reads it), IPv4 and IPv6, found by

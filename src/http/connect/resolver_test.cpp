@@ -7,20 +7,17 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "address_texts.h"
 #include "fake_dns.h"
+#include "scoped_variable.h"
 
 namespace http {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using testsupport::FakeDns;
-
-std::vector<std::string> texts(const std::vector<boost::asio::ip::address>& addresses) {
-  std::vector<std::string> out;
-  for (const auto& address : addresses) out.push_back(address.to_string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
+const auto texts = testsupport::addressTexts;
+using testsupport::ScopedVariable;
 
 TEST(LookUpName, AnswersAndFailuresOfTheNameServer) {
   FakeDns dns({{"both.test", {{"192.0.2.11"}, {"2001:db8::11"}}},
@@ -79,20 +76,6 @@ TEST(LookUpName, GivesUpAfterTheTimeoutOfResolvConf) {
   EXPECT_FALSE(found.timedOut);
   EXPECT_EQ(found.cause, "lookup proxy.corp: no answer from the name servers");
 }
-
-// Sets an environment variable for the life of the object.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const std::string& value) : name_(name) {
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedVariable() { ::unsetenv(name_); }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name_;
-};
 
 // The variables of the C library's resolver count as they do for it (c-ares reads HOSTALIASES
 // and LOCALDOMAIN; the timeout and attempts of RES_OPTIONS are the lookup's own).

@@ -1,5 +1,5 @@
 #include "http/connect/socket_errors.h"
-#include "http/url/ascii.h"
+#include "text/ascii.h"
 
 namespace http {
 
@@ -8,7 +8,7 @@ const SocketOperationNames kSocketOperationNames{"connect", "read", "write"};
 // The system's message in lower case ("Connection refused" becomes "connection refused"), as
 // the rest of an error line is written.
 std::string socketErrorText(const boost::system::error_code& ec) {
-  return lowerAscii(ec.message());
+  return text::lowerAscii(ec.message());
 }
 
 }  // namespace http

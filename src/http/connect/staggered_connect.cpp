@@ -1,8 +1,9 @@
 #include "http/connect/staggered_connect.h"
 
+#include <algorithm>
+#include <boost/asio/error.hpp>
 #include <boost/asio/steady_timer.hpp>
 
-#include "http/connect/dial.h"
 #include "http/connect/socket_options.h"
 
 namespace http {
@@ -28,13 +29,25 @@ std::vector<tcp::endpoint> interleaveFamilies(const std::vector<tcp::endpoint>& 
 
 namespace {
 
-// The attempts of one race. Every handler refers to the race, so the race lives until the
-// io_context holds nothing of it any more.
+// No descriptor could be had for a socket: this process has used all it may, or the system all
+// it has.
+bool outOfDescriptors(const boost::system::error_code& ec) {
+  return ec == asio::error::no_descriptors ||
+         ec == boost::system::errc::too_many_files_open_in_system;
+}
+
+// The attempts of one race. Every handler refers to the race; run() counts them and returns only
+// once the last has run, so the race outlives everything it left in the io_context.
 class Race {
  public:
   Race(asio::io_context& io, std::vector<tcp::endpoint> order, Clock::duration stagger,
-       const ConnectObserver& observer)
-      : io_(io), order_(std::move(order)), stagger_(stagger), observer_(observer), timer_(io) {
+       std::size_t maxInFlight, const ConnectObserver& observer)
+      : io_(io),
+        order_(std::move(order)),
+        stagger_(stagger),
+        maxInFlight_(std::max<std::size_t>(maxInFlight, 1)),
+        observer_(observer),
+        timer_(io) {
     // Sockets never move once an operation is started on them: room for all of them now.
     attempts_.reserve(order_.size());
   }
@@ -44,14 +57,18 @@ class Race {
  private:
   struct Attempt {
     tcp::socket socket;
-    bool waiting = false;
-    boost::system::error_code error;
+    bool waiting = false;             // connecting, its handler still to come
+    bool givenUp = false;             // closed unanswered to make room for a later one
+    boost::system::error_code error;  // its own failure
   };
 
-  void startNext();
+  void startDue(bool staggerPassed);
+  void waitStagger();
   void connected(std::size_t index, const boost::system::error_code& ec);
+  void giveUpOldest();
   void endIfAllFailed();
   void closeAllBut(std::optional<std::size_t> winner);
+  void drain();
   void tell(ConnectAttemptEvent::Kind kind, std::size_t index,
             const boost::system::error_code& error = {}, std::size_t othersClosed = 0) const;
   StaggeredOutcome outcome();
@@ -59,56 +76,94 @@ class Race {
   asio::io_context& io_;
   const std::vector<tcp::endpoint> order_;
   const Clock::duration stagger_;
+  const std::size_t maxInFlight_;
   const ConnectObserver& observer_;
   asio::steady_timer timer_;
   // A wait that expired just as it was replaced still runs its handler as if it had not been
   // replaced: only the handler of the latest wait starts anything.
   unsigned timerGeneration_ = 0;
+  bool timerPending_ = false;
   std::vector<Attempt> attempts_;
+  std::size_t inFlight_ = 0;        // attempts waiting for their connection
+  bool descriptorAwaited_ = false;  // the last attempt has no socket yet: none was free
+  std::size_t handlersToRun_ = 0;   // handlers of the race still in the io_context
   Clock::time_point started_;
   std::optional<std::size_t> winner_;
   bool over_ = false;
   bool timedOut_ = false;
 };
 
-// Starts the next address that can be tried (an address whose socket cannot even be opened
-// fails at once, as a refused one would), and the stagger before the one after it.
-void Race::startNext() {
-  while (attempts_.size() < order_.size()) {
-    const std::size_t index = attempts_.size();
-    Attempt& attempt = attempts_.emplace_back(Attempt{tcp::socket(io_), false, {}});
-    tell(ConnectAttemptEvent::Kind::Started, index);
-    attempt.socket.open(order_[index].protocol(), attempt.error);
-    if (attempt.error) {
-      tell(ConnectAttemptEvent::Kind::Failed, index, attempt.error);
+// Starts the attempt that is due, and the stagger before the one after it. An address whose socket
+// cannot be opened fails at once, as a refused one would, and the next is due at once; but when
+// only a descriptor is missing while other attempts are open, the address waits for one: after
+// the stagger (`staggerPassed`) the oldest attempt is closed to free it, as it is when the most
+// attempts are waiting already.
+void Race::startDue(bool staggerPassed) {
+  while (descriptorAwaited_ || attempts_.size() < order_.size()) {
+    if (!descriptorAwaited_) {
+      attempts_.push_back(Attempt{tcp::socket(io_), false, false, {}});
+      tell(ConnectAttemptEvent::Kind::Started, attempts_.size() - 1);
+    }
+    const std::size_t index = attempts_.size() - 1;
+    Attempt& attempt = attempts_[index];
+    if (inFlight_ >= maxInFlight_) giveUpOldest();
+    boost::system::error_code ec;
+    attempt.socket.open(order_[index].protocol(), ec);
+    if (outOfDescriptors(ec) && inFlight_ > 0) {
+      if (!descriptorAwaited_) tell(ConnectAttemptEvent::Kind::NoDescriptor, index, ec);
+      descriptorAwaited_ = true;
+      if (staggerPassed) {
+        giveUpOldest();
+        continue;
+      }
+      if (!timerPending_) waitStagger();
+      return;
+    }
+    descriptorAwaited_ = false;
+    if (ec) {
+      attempt.error = ec;
+      tell(ConnectAttemptEvent::Kind::Failed, index, ec);
       continue;
     }
     enableKeepAlive(attempt.socket, kKeepAliveTime);
     attempt.waiting = true;
-    attempt.socket.async_connect(order_[index], [this, index](const boost::system::error_code& ec) {
-      connected(index, ec);
-    });
-    if (attempts_.size() < order_.size()) {
-      timer_.expires_after(stagger_);
-      timer_.async_wait(
-          [this, generation = ++timerGeneration_](const boost::system::error_code& ec) {
-            if (!ec && !over_ && generation == timerGeneration_) startNext();
-          });
-    }
+    ++inFlight_;
+    ++handlersToRun_;
+    attempt.socket.async_connect(order_[index],
+                                 [this, index](const boost::system::error_code& result) {
+                                   --handlersToRun_;
+                                   connected(index, result);
+                                 });
+    if (attempts_.size() < order_.size()) waitStagger();
     return;
   }
 }
 
+// The next attempt is due a stagger from now (a wait already running is replaced).
+void Race::waitStagger() {
+  timer_.expires_after(stagger_);
+  timerPending_ = true;
+  ++handlersToRun_;
+  timer_.async_wait([this, generation = ++timerGeneration_](const boost::system::error_code& ec) {
+    --handlersToRun_;
+    if (generation != timerGeneration_) return;
+    timerPending_ = false;
+    if (ec || over_) return;
+    startDue(true);
+    endIfAllFailed();
+  });
+}
+
 void Race::connected(std::size_t index, const boost::system::error_code& ec) {
   Attempt& attempt = attempts_[index];
+  // Closed because another attempt won, the deadline passed or it made room for a later one.
+  if (over_ || !attempt.waiting) return;
   attempt.waiting = false;
-  if (over_) return;  // closed because another attempt won or the deadline passed
+  --inFlight_;
   if (!ec) {
     winner_ = index;
     over_ = true;
-    std::size_t othersWaiting = 0;
-    for (const Attempt& other : attempts_) othersWaiting += other.waiting ? 1 : 0;
-    tell(ConnectAttemptEvent::Kind::Connected, index, {}, othersWaiting);
+    tell(ConnectAttemptEvent::Kind::Connected, index, {}, inFlight_);
     closeAllBut(index);
     return;
   }
@@ -116,14 +171,28 @@ void Race::connected(std::size_t index, const boost::system::error_code& ec) {
   boost::system::error_code ignored;
   attempt.socket.close(ignored);
   tell(ConnectAttemptEvent::Kind::Failed, index, ec);
-  startNext();
+  startDue(false);
   endIfAllFailed();
 }
 
+// Closes the attempt that has waited longest; its handler, when it runs, finds it no longer
+// waiting.
+void Race::giveUpOldest() {
+  for (std::size_t index = 0; index < attempts_.size(); ++index) {
+    Attempt& attempt = attempts_[index];
+    if (!attempt.waiting) continue;
+    attempt.waiting = false;
+    attempt.givenUp = true;
+    --inFlight_;
+    boost::system::error_code ignored;
+    attempt.socket.close(ignored);
+    tell(ConnectAttemptEvent::Kind::GivenUp, index);
+    return;
+  }
+}
+
 void Race::endIfAllFailed() {
-  if (attempts_.size() < order_.size()) return;
-  for (const Attempt& attempt : attempts_)
-    if (attempt.waiting) return;
+  if (over_ || attempts_.size() < order_.size() || descriptorAwaited_ || inFlight_ > 0) return;
   over_ = true;
   closeAllBut(std::nullopt);
 }
@@ -133,6 +202,14 @@ void Race::closeAllBut(std::optional<std::size_t> winner) {
   timer_.cancel();
   for (std::size_t index = 0; index < attempts_.size(); ++index)
     if (index != winner) attempts_[index].socket.close(ignored);
+}
+
+// Runs the handlers the race still has in the io_context: every operation is closed or
+// cancelled by now, so each of them is about to run, and none of them starts anything.
+void Race::drain() {
+  io_.restart();
+  while (handlersToRun_ > 0 && io_.run_one() > 0) {
+  }
 }
 
 void Race::tell(ConnectAttemptEvent::Kind kind, std::size_t index,
@@ -148,19 +225,20 @@ StaggeredOutcome Race::run(Clock::time_point deadline) {
     timedOut_ = true;
     return outcome();
   }
-  startNext();
+  startDue(false);
   endIfAllFailed();
   io_.restart();
+  // Returns early once the race is over and its handlers have run. The deadline may also pass
+  // while a handler runs (the observer taking its time), with others still queued.
   io_.run_until(deadline);
   if (!over_) {
-    // The deadline passed with attempts still waiting: closing them ends their operations,
-    // whose handlers must run before the race is gone.
     over_ = true;
     timedOut_ = true;
-    closeAllBut(std::nullopt);
-    io_.restart();
-    io_.run();
   }
+  // Closing the attempts that are left ends their operations, whose handlers must run before
+  // the race is gone.
+  closeAllBut(winner_);
+  drain();
   return outcome();
 }
 
@@ -173,8 +251,8 @@ StaggeredOutcome Race::outcome() {
   }
   if (timedOut_) {
     outcome.timedOut = true;
-    // The first address that was still waiting; a name whose earlier addresses failed at once
-    // timed out on a later one.
+    // The first address that did not fail of its own; a name whose earlier addresses failed at
+    // once timed out on a later one.
     for (std::size_t index = 0; index < attempts_.size(); ++index) {
       if (!attempts_[index].error) {
         outcome.failedEndpoint = order_[index];
@@ -183,7 +261,10 @@ StaggeredOutcome Race::outcome() {
     }
     return outcome;
   }
+  // Every address failed or was closed to make room; the first one's own failure, or its
+  // time-out.
   outcome.error = attempts_.front().error;
+  outcome.timedOut = attempts_.front().givenUp;
   return outcome;
 }
 
@@ -191,8 +272,8 @@ StaggeredOutcome Race::outcome() {
 
 StaggeredOutcome connectStaggered(asio::io_context& io, const std::vector<tcp::endpoint>& endpoints,
                                   Clock::time_point deadline, const ConnectObserver& observer,
-                                  Clock::duration stagger) {
-  Race race(io, interleaveFamilies(endpoints), stagger, observer);
+                                  Clock::duration stagger, std::size_t maxInFlight) {
+  Race race(io, interleaveFamilies(endpoints), stagger, maxInFlight, observer);
   return race.run(deadline);
 }
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "http/url/ascii.h"
+#include "text/ascii.h"
 
 namespace http {
 
@@ -36,7 +36,7 @@ RedirectStep afterReply(const PlannedRequest& sent, const RequestUrl& sentUrl, i
   step.next.method = asGet ? "GET" : sent.method;
   step.next.sendsBody = asGet ? false : sent.sendsBody;
   // An https page's address is not handed on to a plain http server.
-  const bool leavesHttps = sentUrl.https && !startsWithIgnoringCase(*target, "https:");
+  const bool leavesHttps = sentUrl.https && !text::startsWithIgnoringCase(*target, "https:");
   if (!leavesHttps) step.next.referer = absoluteTarget(sentUrl);
   return step;
 }

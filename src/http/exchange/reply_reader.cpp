@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "http/url/ascii.h"
+#include "text/ascii.h"
 #include "http/exchange/bounded_append.h"
 #include "http/exchange/gzip.h"
 #include "http/connect/socket_errors.h"
@@ -27,7 +27,7 @@ constexpr std::size_t kReadSize = 16 * 1024;
 bool isGzip(std::string_view value) {
   while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
   while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-  return lowerAscii(value) == "gzip";
+  return text::lowerAscii(value) == "gzip";
 }
 
 // Receives the body bytes as the parser frames them, and decodes gzip on the way.

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "http/url/ascii.h"
+#include "text/ascii.h"
 #include "http/url/url.h"
 #include "text/quote.h"
 #include "text/unicode.h"
@@ -45,7 +45,7 @@ std::string traceTextWithin(std::string_view text, std::size_t limit) {
 }
 
 std::string traceField(std::string_view name, std::string_view value, std::size_t leftOut) {
-  const std::string lower = lowerAscii(name);
+  const std::string lower = text::lowerAscii(name);
   const bool secret = lower == "authorization" || lower == "proxy-authorization";
   if (secret) return traceText(name) + ": ***";
   // A redirect's target as the trace shows every URL: without its user info.

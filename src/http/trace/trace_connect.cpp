@@ -26,6 +26,13 @@ void traceConnectAttempt(const Trace& trace, const ConnectAttemptEvent& event) {
       trace.line(text);
       return;
     }
+    case ConnectAttemptEvent::Kind::NoDescriptor:
+      trace.line(which + " waits for a free descriptor: " + socketErrorText(event.error));
+      return;
+    case ConnectAttemptEvent::Kind::GivenUp:
+      trace.line(which + " closed unanswered after " + after +
+                 " to make room for the next address");
+      return;
   }
 }
 

@@ -174,6 +174,7 @@ TEST(Trace, ConnectAttemptsAreShownOnlyForSeveralAddresses) {
   const boost::asio::ip::tcp::endpoint v6(boost::asio::ip::make_address("::1"), 8000);
   const boost::asio::ip::tcp::endpoint v4(boost::asio::ip::make_address("127.0.0.1"), 8000);
   const boost::system::error_code refused = boost::asio::error::connection_refused;
+  const boost::system::error_code noDescriptors = boost::asio::error::no_descriptors;
   const boost::system::error_code none;
   Captured captured;
   for (const ConnectAttemptEvent& event : {
@@ -182,6 +183,8 @@ TEST(Trace, ConnectAttemptsAreShownOnlyForSeveralAddresses) {
            ConnectAttemptEvent{Kind::Failed, v6, 1, 2, 300ms, refused, 0},
            ConnectAttemptEvent{Kind::Connected, v4, 2, 3, 1420ms, none, 2},
            ConnectAttemptEvent{Kind::Connected, v4, 1, 2, 400us, none, 0},
+           ConnectAttemptEvent{Kind::NoDescriptor, v4, 3, 21, 500ms, noDescriptors, 0},
+           ConnectAttemptEvent{Kind::GivenUp, v6, 1, 21, 500ms, none, 0},
            ConnectAttemptEvent{Kind::Started, v4, 1, 1, 0ms, none, 0},
            ConnectAttemptEvent{Kind::Failed, v4, 1, 1, 1ms, refused, 0},
        })
@@ -196,6 +199,10 @@ TEST(Trace, ConnectAttemptsAreShownOnlyForSeveralAddresses) {
                 "refused\n",
                 "hov: 127.0.0.1:8000 (address 2 of 3) won after 1.42 s, 2 other attempts closed\n",
                 "hov: 127.0.0.1:8000 (address 1 of 2) won after 0.4 ms\n",
+                "hov: 127.0.0.1:8000 (address 3 of 21) waits for a free descriptor: too many "
+                "open files\n",
+                "hov: [::1]:8000 (address 1 of 21) closed unanswered after 500 ms to make room "
+                "for the next address\n",
             }));
 }
 

@@ -1,12 +1,14 @@
 #include "http/url/host.h"
 
 #include "http/url/address.h"
-#include "http/url/ascii.h"
+#include "text/ascii.h"
 #include "text/ip_address.h"
 
 namespace http {
 
 namespace {
+
+constexpr std::string_view kNeitherAddressNorName = "neither an IP address nor a DNS name";
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -66,7 +68,7 @@ bool hasEmptyLabel(std::string_view host) {
 
 // "localhost", "LocalHost.", "ctl.localhost": names that only ever mean this machine.
 bool isLoopbackName(std::string_view host) {
-  const std::string name = lowerAscii(withoutFinalDot(host));
+  const std::string name = text::lowerAscii(withoutFinalDot(host));
   return name == "localhost" || name.ends_with(".localhost");
 }
 
@@ -79,7 +81,7 @@ std::optional<HostKind> readHostKind(std::string_view host, std::string& cause) 
     return std::nullopt;
   }
   if (isNumber(lastLabel(host))) {
-    cause = "neither an IP address nor a DNS name";
+    cause = kNeitherAddressNorName;
     return std::nullopt;
   }
   return isDnsName(host) ? HostKind::Name : HostKind::NoName;
@@ -109,6 +111,15 @@ std::optional<Host> readHost(std::string_view text, std::string& cause) {
   if (!kind) return std::nullopt;
   host.kind = *kind;
   host.loopbackName = host.kind == HostKind::Name && isLoopbackName(text);
+  return host;
+}
+
+std::optional<Host> readSettingHost(std::string_view text, std::string& cause) {
+  std::optional<Host> host = readHost(text, cause);
+  if (host && host->kind == HostKind::NoName) {
+    cause = kNeitherAddressNorName;
+    return std::nullopt;
+  }
   return host;
 }
 

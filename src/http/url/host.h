@@ -51,6 +51,13 @@ struct Host {
 };
 
 /// Reads a host text once, as readHostKind reads it; nullopt with the cause when it refuses it.
+/// A URL's host may be neither an address nor a name ("<nil>"): its exchange fails at the
+/// lookup, which asks no name server.
 std::optional<Host> readHost(std::string_view text, std::string& cause);
+
+/// readHost for the host of a setting that names where to connect (a proxy): a text that is
+/// neither an address nor a name is refused too ("neither an IP address nor a DNS name"), before
+/// anything is dialled.
+std::optional<Host> readSettingHost(std::string_view text, std::string& cause);
 
 }  // namespace http

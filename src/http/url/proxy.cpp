@@ -1,6 +1,6 @@
 #include "http/url/proxy.h"
 
-#include "http/url/ascii.h"
+#include "text/ascii.h"
 #include "http/url/url_reading.h"
 #include "platform/environment_settings.h"
 #include "text/ip_address.h"
@@ -127,7 +127,7 @@ ProxyChoice parseProxySetting(const std::string& setting, const std::string& var
     return choice;
   }
   const boost::urls::url parsed = url->whole();
-  const std::string scheme = lowerAscii(parsed.scheme());
+  const std::string scheme = text::lowerAscii(parsed.scheme());
   if (scheme != "http") {
     choice.cause = "unsupported proxy scheme " + text::quote(scheme) + " in " + variable;
     return choice;
@@ -139,7 +139,7 @@ ProxyChoice parseProxySetting(const std::string& setting, const std::string& var
     return choice;
   }
   std::string hostCause;
-  std::optional<Host> read = readHost(host, hostCause);
+  std::optional<Host> read = readSettingHost(host, hostCause);
   if (!read) {
     choice.cause =
         "invalid host " + text::quote(host) + " in the proxy URL in " + variable + ": " + hostCause;
@@ -164,13 +164,13 @@ ProxyChoice parseProxySetting(const std::string& setting, const std::string& var
 
 bool bypassesProxy(std::string_view noProxy, const Host& destination, std::uint16_t port) {
   if (destination.loopback()) return true;
-  std::string host = lowerAscii(destination.text);
+  std::string host = text::lowerAscii(destination.text);
   if (!host.empty() && host.back() == '.') host.pop_back();
   const std::optional<text::IpAddress> address = heldAddress(destination);
 
   while (!noProxy.empty()) {
     const std::size_t comma = noProxy.find(',');
-    const std::string entry = lowerAscii(trimBlanks(noProxy.substr(0, comma)));
+    const std::string entry = text::lowerAscii(trimBlanks(noProxy.substr(0, comma)));
     noProxy = comma == std::string_view::npos ? std::string_view() : noProxy.substr(comma + 1);
     if (entry.empty()) continue;
     if (entry == "*") return true;

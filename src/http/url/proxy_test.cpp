@@ -213,6 +213,20 @@ TEST(ProxyFor, RefusesUnusableSettingsWithoutShowingThem) {
        "http://192.0.2.10:8000/",
        "invalid host \".proxy.corp\" in the proxy URL in HTTP_PROXY: a DNS name with an empty "
        "label"},
+      // Neither an address nor a name once decoded: no lookup could find it, so it is refused
+      // before any connection, in the words a URL's host is refused in, and shown escaped.
+      {{{"HTTP_PROXY", "http://user:secret@a%00b:3128"}},
+       "http://192.0.2.10:8000/",
+       "invalid host \"a\\x00b\" in the proxy URL in HTTP_PROXY: neither an IP address nor a DNS "
+       "name"},
+      {{{"HTTPS_PROXY", "%1b%5b2J%E2%80%AEproxy.corp:3128"}},
+       "https://example.com/",
+       "invalid host \"\\x1b[2J\\u202eproxy.corp\" in the proxy URL in HTTPS_PROXY: neither an IP "
+       "address nor a DNS name"},
+      {{{"http_proxy", "ex!ample.corp:3128"}},
+       "http://192.0.2.10:8000/",
+       "invalid host \"ex!ample.corp\" in the proxy URL in http_proxy: neither an IP address nor a "
+       "DNS name"},
   };
   for (const auto& c : cases) {
     const ProxyChoice choice = proxyFor(split(c.url), fakeEnvironment(c.environment));

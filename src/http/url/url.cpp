@@ -1,22 +1,12 @@
 #include "http/url/url.h"
 
-#include "http/url/ascii.h"
+#include "text/ascii.h"
 #include "http/url/url_reading.h"
 #include "text/quote.h"
 
 namespace http {
 
 namespace {
-
-// The request line and the Host field are built from the URL: a blank or a control character
-// would end them early or smuggle another line into the head.
-bool hasBlankOrControl(std::string_view text) {
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= 0x20 || byte == 0x7F) return true;
-  }
-  return false;
-}
 
 // Splits "host:port", "[v6]:port", "[v6]" or "host" (the last colon separates the port).
 bool splitAuthority(std::string_view hostAndPort, bool https, RequestUrl& url, std::string& cause) {
@@ -78,12 +68,14 @@ std::optional<RequestUrl> splitRequestUrl(std::string_view text, std::string& ca
     cause = "unsupported protocol scheme \"\"";
     return std::nullopt;
   }
-  const std::string scheme = lowerAscii(text.substr(0, schemeEnd));
+  const std::string scheme = text::lowerAscii(text.substr(0, schemeEnd));
   if (scheme != "http" && scheme != "https") {
     cause = "unsupported protocol scheme " + text::quote(scheme);
     return std::nullopt;
   }
-  if (hasBlankOrControl(text)) {
+  // The request line and the Host field are built from the URL: a blank would end them early
+  // as a control character would, and a line feed smuggle another line into the head.
+  if (text::hasControlCharacter(text) || text.find(' ') != std::string_view::npos) {
     cause = "URL contains a blank or a control character";
     return std::nullopt;
   }
