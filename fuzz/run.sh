@@ -3,7 +3,7 @@
 #
 # Usage: fuzz/run.sh gate|explore [BUILD_DIR]        (default build-fuzz)
 #   FUZZ_TARGETS   the targets to run (default all: cli reply url_proxy values readers
-#                  resolver)
+#                  resolver bundle)
 #
 # gate (`make test`): the same answer every time. Each target replays its committed corpus
 #   fuzz/corpus/<target>, which holds the inputs of every past finding (finding-*), then
@@ -32,15 +32,17 @@ build=${2:-build-fuzz}
 seconds=${FUZZ_SECONDS:-180}
 seed=${FUZZ_SEED:-1}
 runs=${FUZZ_RUNS:-20000}
-targets=${FUZZ_TARGETS:-cli reply url_proxy values readers resolver}
+#   FUZZ_TARGETS   the targets to run (default all: cli reply url_proxy values readers
+#                  resolver bundle)
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DHOV_FUZZ=ON -DHOV_TESTS=OFF >/dev/null
 cmake --build "$build" --target fuzz_targets
 
-# Longest input per target: the reply reader needs room for heads and gzip bodies.
+# Longest input per target: the reply reader needs room for heads and gzip bodies, the bundle
+# for a few certificates.
 declare -A max_len=([cli]=1024 [reply]=16384 [url_proxy]=1024 [values]=256 [readers]=256
-  [resolver]=4096)
+  [resolver]=4096 [bundle]=8192)
 
 failed=()
 for target in $targets; do

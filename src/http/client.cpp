@@ -97,7 +97,9 @@ struct Client::State {
   std::unique_ptr<TlsConnector> makeTlsConnector() const {
     return std::make_unique<TlsConnector>(
         TlsSettings{options.environment, options.extraTrustedCertificates, runDeadline(),
-                    [trace = options.trace](std::string_view line) { trace.line(line); }});
+                    [trace = options.trace](std::string_view what, std::string_view path) {
+                      trace.line(std::string(what) + traceText(path));
+                    }});
   }
 
   std::optional<SteadyTime> runDeadline() const {

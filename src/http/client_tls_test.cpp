@@ -174,6 +174,33 @@ TEST(ClientTls, TrustsTheRootsThatTheEnvironmentNames) {
   }
 }
 
+// The path of a damaged bundle is a setting's text: the trace shows it escaped, so that it
+// cannot act on the terminal.
+TEST(ClientTls, TheTraceShowsTheBundlesPathEscaped) {
+  const TestCertificate served = TestCertificate::selfSigned("IP:127.0.0.1");
+  ScratchFolder scratch;
+  ASSERT_FALSE(scratch.path().empty());
+  std::string damaged = served.pem();
+  damaged[damaged.size() - 40] = '!';
+  const std::string bundle = scratch.write("roots\x1b[31m.pem", damaged + served.pem());
+  TlsServer secure(served, [](const std::string&) {
+    return std::string("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+  });
+  Redirector start("https://127.0.0.1:" + std::to_string(secure.port()) + "/s");
+  ClientOptions withTrace = options("", {{"SSL_CERT_FILE", bundle}, {"SSL_CERT_DIR", "/nowhere"}});
+  std::string traced;
+  withTrace.trace = Trace(1, [&](std::string_view line) { traced += line; });
+  Client client(std::move(withTrace));
+  const PostResult result = client.post(start.url(), kForm, std::nullopt);
+  ASSERT_TRUE(result.reply) << result.error;
+  const std::string escaped = "\"" + scratch.path() + "/roots\\x1b[31m.pem\"";
+  EXPECT_NE(traced.find("hov: trusted roots: skipped a damaged certificate at line 1 of " +
+                        escaped + "\n"),
+            std::string::npos)
+      << traced;
+  EXPECT_EQ(traced.find('\x1b'), std::string::npos) << traced;
+}
+
 TEST(ClientTls, TunnelsHttpsThroughTheProxyWithCredentialsOnConnect) {
   const TestCertificate credentials = TestCertificate::selfSigned("DNS:secure.example");
   TlsServer proxy(

@@ -67,12 +67,15 @@ std::uint64_t mixAll(std::uint64_t hash, std::string_view bytes) {
   return hash;
 }
 
-// How many bytes a character of a text type takes (the library compares text values converted
-// to UTF-8); 0 for types the library compares as they are.
+// How many bytes a character of a text type takes; 0 for every other type. The library
+// compares text values converted to UTF-8, in lower case, without leading, trailing or repeated
+// spaces. A value of another type it compares by its encoding, which some types do not keep as
+// they are written (a BIT STRING's unused bits, a string written in pieces): such a name gets
+// no key, and is compared by the library itself.
 std::size_t characterSize(unsigned char tag) {
   switch (tag) {
     case 0x0c:  // UTF8String: an ASCII character is one byte, and no byte of any other
-    case 0x12:  // NumericString
+    case 0x12:  // NumericString (compared as written: its key is coarser than the library)
     case 0x13:  // PrintableString
     case 0x14:  // T61String, read as Latin-1
     case 0x16:  // IA5String
@@ -85,13 +88,14 @@ std::size_t characterSize(unsigned char tag) {
   }
 }
 
-// One attribute's share of the key: its type, and of a text value the ASCII letters (in lower
-// case) and digits, which case folding and the folding of spaces leave in place.
-std::uint64_t attributeHash(std::string_view type, unsigned char tag, std::string_view value) {
-  std::uint64_t hash = mix(mixAll(kHashStart, type), static_cast<unsigned char>(type.size()));
+// One attribute's share of the key: its type, and the ASCII letters (in lower case) and digits
+// of its text value, which case folding and the folding of spaces leave in place. None for a
+// value that is not text.
+std::optional<std::uint64_t> attributeHash(std::string_view type, unsigned char tag,
+                                           std::string_view value) {
   const std::size_t unit = characterSize(tag);
-  if (unit == 0) return mixAll(mix(mix(hash, 'r'), tag), value);
-  hash = mix(hash, 'c');
+  if (unit == 0) return std::nullopt;
+  std::uint64_t hash = mix(mixAll(kHashStart, type), static_cast<unsigned char>(type.size()));
   for (std::size_t at = 0; at + unit <= value.size(); at += unit) {
     bool ascii = true;
     for (std::size_t i = 0; i + 1 < unit; ++i) ascii = ascii && value[at + i] == 0;
@@ -113,7 +117,7 @@ bool enter(std::string_view der, std::size_t& at, std::size_t end, unsigned char
 }
 
 // The share of one relative distinguished name (a set of attributes, in any order); at `at`
-// moves past it. Returns false when it is not a set of (type, value) pairs.
+// moves past it. Returns false when it is not a set of (type, value) pairs of text values.
 bool setHash(std::string_view name, std::size_t& at, std::size_t end, std::uint64_t& sum,
              bool& empty) {
   Header set;
@@ -129,8 +133,11 @@ bool setHash(std::string_view name, std::size_t& at, std::size_t end, std::uint6
     const std::string_view typeBytes = name.substr(at, type.length);
     at += type.length;
     if (readHeader(name, at, value) != Read::Ok || at + value.size() != attributeEnd) return false;
+    const std::optional<std::uint64_t> share =
+        attributeHash(typeBytes, value.tag, name.substr(at + value.headerSize, value.length));
+    if (!share) return false;
     // Sums commute: the set's order does not count, as the library compares sets sorted.
-    sum += attributeHash(typeBytes, value.tag, name.substr(at + value.headerSize, value.length));
+    sum += *share;
     at = attributeEnd;
   }
   return true;

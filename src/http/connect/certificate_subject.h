@@ -43,7 +43,10 @@ SubjectSearch locateSubject(std::string_view der);
 /// comparison ignores case and runs of spaces in text values, and the string type they are
 /// written in), and that different names rarely do: the attribute types by relative
 /// distinguished name, and the lower-case letters and digits of each text value. `name` is the
-/// DER encoding of a name; none when it is not a sequence of sets of attributes.
+/// encoding of a name; none when it is not a sequence of sets of attributes, or when a value is
+/// not a text written whole (UTF8String, PrintableString, T61String, IA5String, NumericString,
+/// BMPString, UniversalString, each in one piece): the library may take such a value for another
+/// one written otherwise, so only the library can compare it.
 std::optional<std::uint64_t> subjectKey(std::string_view name);
 
 }  // namespace http

@@ -26,8 +26,9 @@ struct TlsSettings {
   std::string extraTrustedCertificates;
   /// When set, every read and write of a TLS connection ends by then.
   std::optional<std::chrono::steady_clock::time_point> runDeadline;
-  /// Told each line for the trace (a trusted root skipped as damaged); may be empty.
-  std::function<void(std::string_view line)> trace;
+  /// Told each line about the trusted roots for the trace (a root skipped as damaged, a bound
+  /// reached): what happened, and the path it happened in; may be empty.
+  std::function<void(std::string_view what, std::string_view path)> trustNote;
 };
 
 class TlsConnector {

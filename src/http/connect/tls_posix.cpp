@@ -20,6 +20,7 @@
 #include "http/url/address.h"
 #include "http/connect/bundle_lookup.h"
 #include "http/connect/deadline.h"
+#include "http/connect/pem_certificate.h"
 #include "http/connect/tcp_transport.h"
 #include "http/connect/tls.h"
 #include "http/connect/trust_roots.h"
@@ -98,19 +99,20 @@ std::string handshakeFailure(const boost::system::error_code& ec, SSL* session) 
 bool trustSystemRoots(ssl::context& context, const TlsSettings& settings) {
   const TrustLocations locations = findTrustLocations(settings.environment);
   X509_STORE* store = SSL_CTX_get_cert_store(context.native_handle());
-  std::vector<PemBundle> bundles;
-  if (!locations.bundle.empty()) {
-    if (std::optional<std::string> text = readBundle(locations.bundle))
-      bundles.push_back({std::move(*text), locations.bundle});
-  }
+  TrustSources sources{locations.bundle, {}, locations.folders};
   if (!settings.extraTrustedCertificates.empty())
-    bundles.push_back({settings.extraTrustedCertificates, "the extra trusted certificates"});
-  bool found = lookUpBundles(store, std::move(bundles), settings.trace) > 0;
+    sources.bundles.push_back(
+        {settings.extraTrustedCertificates, "the extra trusted certificates"});
+  bool found = lookUpBundles(store, std::move(sources), settings.trustNote, TrustLimits{},
+                             settings.runDeadline) > 0;
   for (const std::string& folder : locations.folders) {
-    if (X509_STORE_load_path(store, folder.c_str()) == 1 && holdsHashedCertificates(folder))
-      found = true;
+    const HashedFolder held = holdsHashedCertificates(folder);
+    found = found || held.found;
+    if (held.cut && settings.trustNote)
+      settings.trustNote("trusted roots: no certificate under a hash name among the first " +
+                             std::to_string(kListedEntries) + " entries listed, in ",
+                         folder);
   }
-  ERR_clear_error();  // a folder that cannot be read leaves its complaint behind
   return found;
 }
 
@@ -137,6 +139,9 @@ TlsConnector::TlsConnector(const TlsSettings& settings) : impl_(std::make_unique
     return;
   }
   ssl::context& context = *impl_->context;
+  // Nothing of TLS reads a PEM text with a pass phrase: should anything try, it is refused
+  // rather than asked for on the terminal.
+  SSL_CTX_set_default_passwd_cb(context.native_handle(), refusePassPhrase);
   impl_->rootsFound = trustSystemRoots(context, settings);
   boost::system::error_code ignored;
   context.set_verify_mode(ssl::verify_peer, ignored);

@@ -3,6 +3,7 @@
 // about the system it runs on; every major family keeps its roots somewhere else.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,11 +39,32 @@ TrustLocations findTrustLocations(const platform::Environment& environment, cons
 /// The same, tested against the file system.
 TrustLocations findTrustLocations(const platform::Environment& environment);
 
-/// The whole text of a bundle; none when it cannot be read.
-std::optional<std::string> readBundle(const std::string& path);
+/// A file of trusted roots, as read within bounds.
+struct TrustFile {
+  enum Outcome {
+    Read,          ///< the file was read, up to the bound
+    Missing,       ///< there is no such file
+    NotRegular,    ///< a folder, a device, a FIFO, a socket: not read
+    Unreadable,    ///< it could not be opened or read
+    PastDeadline,  ///< the deadline passed while it was read
+  } outcome = Unreadable;
+  std::string text;  ///< what was read: at most the bound
+  bool cut = false;  ///< the file holds more than the bound
+};
 
-/// True when the folder holds a certificate under a hash name ("5ad8a5d6.0"), as the TLS
-/// library looks them up.
-bool holdsHashedCertificates(const std::string& folder);
+/// Reads a regular file (after symbolic links), at most `most` bytes of it, before `deadline`.
+/// Never waits on a FIFO or a device: only a regular file is read.
+TrustFile readTrustFile(const std::string& path, std::size_t most,
+                        std::optional<std::chrono::steady_clock::time_point> deadline);
+
+/// Whether a folder holds a certificate under a hash name ("5ad8a5d6.0"), as the TLS library
+/// looks them up; `cut` when it was not found among the first `most` entries listed, which is
+/// as far as the listing is read.
+struct HashedFolder {
+  bool found = false;
+  bool cut = false;
+};
+constexpr std::size_t kListedEntries = 65536;
+HashedFolder holdsHashedCertificates(const std::string& folder, std::size_t most = kListedEntries);
 
 }  // namespace http

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string_view>
@@ -97,37 +98,67 @@ TrustLocations findTrustLocations(const platform::Environment& environment) {
       [](const std::string& path) { return hasMode(path, S_IFDIR); });
 }
 
-std::optional<std::string> readBundle(const std::string& path) {
-  const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file < 0) return std::nullopt;
-  std::string text;
-  struct stat info {};
-  if (::fstat(file, &info) == 0 && info.st_size > 0)
-    text.reserve(static_cast<std::size_t>(info.st_size));
-  char chunk[65536];
-  ssize_t got = 0;
-  while ((got = ::read(file, chunk, sizeof chunk)) != 0) {
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) break;
-    text.append(chunk, static_cast<std::size_t>(got));
+TrustFile readTrustFile(const std::string& path, std::size_t most,
+                        std::optional<std::chrono::steady_clock::time_point> deadline) {
+  TrustFile file;
+  // Opened without waiting (a FIFO would wait for a writer) and read only when it is a regular
+  // file: a device may never end, a FIFO may never answer.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (descriptor < 0) {
+    file.outcome = errno == ENOENT || errno == ENOTDIR ? TrustFile::Missing : TrustFile::Unreadable;
+    return file;
   }
-  ::close(file);
-  if (got < 0) return std::nullopt;
-  return text;
+  struct stat info {};
+  const bool known = ::fstat(descriptor, &info) == 0;
+  if (!known || !S_ISREG(info.st_mode)) {
+    file.outcome = known ? TrustFile::NotRegular : TrustFile::Unreadable;
+    ::close(descriptor);
+    return file;
+  }
+  // Room for the byte past the bound too: a text grown past its room would take twice as much.
+  file.text.reserve(std::min(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)), most) + 1);
+  file.outcome = TrustFile::Read;
+  char chunk[65536];
+  while (true) {
+    if (deadline && std::chrono::steady_clock::now() >= *deadline) {
+      file.outcome = TrustFile::PastDeadline;
+      break;
+    }
+    // One byte past the bound tells a file that holds more.
+    const std::size_t want = std::min(sizeof chunk, most + 1 - file.text.size());
+    const ssize_t got = ::read(descriptor, chunk, want);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) file.outcome = TrustFile::Unreadable;
+    if (got <= 0) break;
+    file.text.append(chunk, static_cast<std::size_t>(got));
+    if (file.text.size() > most) {
+      file.text.resize(most);
+      file.cut = true;
+      break;
+    }
+  }
+  ::close(descriptor);
+  if (file.outcome != TrustFile::Read) file.text.clear();
+  return file;
 }
 
-bool holdsHashedCertificates(const std::string& folder) {
+HashedFolder holdsHashedCertificates(const std::string& folder, std::size_t most) {
+  HashedFolder held;
   DIR* listing = ::opendir(folder.c_str());
-  if (listing == nullptr) return false;
-  bool found = false;
+  if (listing == nullptr) return held;
+  std::size_t listed = 0;
   while (const dirent* entry = ::readdir(listing)) {
     if (isHashName(entry->d_name)) {
-      found = true;
+      held.found = true;
+      break;
+    }
+    if (++listed == most) {
+      held.cut = true;
       break;
     }
   }
   ::closedir(listing);
-  return found;
+  return held;
 }
 
 }  // namespace http

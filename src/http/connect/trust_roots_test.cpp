@@ -1,8 +1,10 @@
 #include "http/connect/trust_roots.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -99,6 +101,44 @@ TEST(FindTrustLocations, TakesTheSettingsOrTheFirstBundleOfTheSystem) {
   }
 }
 
+TEST(ReadTrustFile, ReadsRegularFilesWithinBounds) {
+  char pattern[] = "/tmp/hov-trust-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  const std::string file = folder + "/roots.pem", fifo = folder + "/fifo";
+  std::ofstream(file) << "0123456789";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto now = std::chrono::steady_clock::now();
+  const struct {
+    const char* name;
+    std::string path;
+    std::size_t most;
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    TrustFile::Outcome outcome;
+    std::string text;
+    bool cut;
+  } cases[] = {
+      {"a file", file, 100, now + std::chrono::hours(1), TrustFile::Read, "0123456789", false},
+      {"a file of the bound's size", file, 10, std::nullopt, TrustFile::Read, "0123456789", false},
+      {"past the bound", file, 4, std::nullopt, TrustFile::Read, "0123", true},
+      {"past the deadline", file, 100, now, TrustFile::PastDeadline, "", false},
+      {"missing", folder + "/missing", 100, std::nullopt, TrustFile::Missing, "", false},
+      {"a folder", folder, 100, std::nullopt, TrustFile::NotRegular, "", false},
+      {"a FIFO, never waited on", fifo, 100, std::nullopt, TrustFile::NotRegular, "", false},
+      {"a device that never ends", "/dev/zero", 100, std::nullopt, TrustFile::NotRegular, "",
+       false},
+  };
+  for (const auto& c : cases) {
+    const TrustFile read = readTrustFile(c.path, c.most, c.deadline);
+    EXPECT_EQ(read.outcome, c.outcome) << c.name;
+    EXPECT_EQ(read.text, c.text) << c.name;
+    EXPECT_EQ(read.cut, c.cut) << c.name;
+  }
+  std::remove(file.c_str());
+  std::remove(fifo.c_str());
+  ::rmdir(folder.c_str());
+}
+
 TEST(HoldsHashedCertificates, LooksForHashNames) {
   char pattern[] = "/tmp/hov-trust-XXXXXX";
   ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -108,14 +148,17 @@ TEST(HoldsHashedCertificates, LooksForHashNames) {
     return folder + "/" + name;
   };
   std::vector<std::string> made;
-  EXPECT_FALSE(holdsHashedCertificates(folder));
+  EXPECT_FALSE(holdsHashedCertificates(folder).found);
   for (const char* name :
        {"ca-bundle.crt", "5ad8a5d6.pem", "5AD8A5D6.0", "5ad8a5d6.r0", "5ad8a5d.0", "5ad8a5d6."})
     made.push_back(touch(name));
-  EXPECT_FALSE(holdsHashedCertificates(folder));
+  EXPECT_FALSE(holdsHashedCertificates(folder).found);
+  EXPECT_FALSE(holdsHashedCertificates(folder).cut);
+  // The listing is read as far as its bound: here eight entries, "." and ".." among them.
+  EXPECT_TRUE(holdsHashedCertificates(folder, 3).cut);
   made.push_back(touch("5ad8a5d6.12"));
-  EXPECT_TRUE(holdsHashedCertificates(folder));
-  EXPECT_FALSE(holdsHashedCertificates(folder + "/missing"));
+  EXPECT_TRUE(holdsHashedCertificates(folder).found);
+  EXPECT_FALSE(holdsHashedCertificates(folder + "/missing").found);
   for (const std::string& path : made) std::remove(path.c_str());
   ::rmdir(folder.c_str());
 }
