@@ -60,10 +60,24 @@ check "the C library's name lookup is not in the program" "" "$(grep -E \
   <<<"$symbols")"
 # The C library's dlopen stays in a static program (its own character-set conversions keep the
 # loader), but no code calls it: OpenSSL's module loader calls the program's own.
-dlopen_at=$(awk '$3 == "dlopen" { print $1 }' <<<"$symbols" | sed 's/^0*//')
-if [[ -n "$dlopen_at" ]]; then
-  check "nothing in the program calls the C library's dlopen" "" \
-    "$(objdump -d --no-show-raw-insn "$binary" | grep -E "(call|jmp|bl?) +0*$dlopen_at <" | head -5)"
+# The disassembler is one that knows the program's processor: the host's, or that of the cross
+# compiler of the program's architecture; with none, the check fails rather than pass unread.
+disassemble() {
+  local tool
+  for tool in objdump /usr/bin/*-linux-gnu-objdump; do
+    [[ -x $(command -v "$tool") ]] || continue
+    if "$tool" -d --no-show-raw-insn "$binary" 2>/dev/null; then return 0; fi
+  done
+  echo "no objdump here disassembles $binary"
+  return 1
+}
+# Every instruction outside dlopen's own body whose target is dlopen: a call or a jump on any
+# processor (ppc64le may branch to its local entry point, dlopen+0x8).
+if awk '$3 == "dlopen" { found = 1 } END { exit !found }' <<<"$symbols"; then
+  check "nothing in the program calls the C library's dlopen" "" "$(disassemble | awk '
+    /^[0-9a-f]+ <.*>:$/ { inside = ($2 == "<dlopen>:"); next }
+    /^no objdump/ { print; next }
+    !inside && /<dlopen(\+0x[0-9a-f]+)?>$/ { print }' | head -5)"
 fi
 
 finish
