@@ -32,8 +32,7 @@ build=${2:-build-fuzz}
 seconds=${FUZZ_SECONDS:-180}
 seed=${FUZZ_SEED:-1}
 runs=${FUZZ_RUNS:-20000}
-#   FUZZ_TARGETS   the targets to run (default all: cli reply url_proxy values readers
-#                  resolver bundle)
+targets=${FUZZ_TARGETS:-cli reply url_proxy values readers resolver bundle}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DHOV_FUZZ=ON -DHOV_TESTS=OFF >/dev/null
